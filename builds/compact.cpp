@@ -1,0 +1,3 @@
+#include "builds/run_build.hpp"
+
+int main() { return run_build(compact_profile); }

@@ -1,0 +1,6 @@
+#include "state/profile.hpp"
+
+// The three programs: capacity of the song, key summary, display kind.
+const BuildProfile text_profile{"staverly-text", 4096, true, false};
+const BuildProfile graphics_profile{"staverly-graphics", 2048, false, true};
+const BuildProfile compact_profile{"staverly-compact", 2048, false, false};

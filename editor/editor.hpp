@@ -1,0 +1,21 @@
+#pragma once
+// The score editor: command loop, note entry, the defined block.
+#include <cstdint>
+
+// Command loop.
+void editor_run();
+void show_note_glyph();
+void show_rest_glyph();
+void clear_modifiers();
+
+// Note entry and the test note.
+void note_enter(int16_t row);
+void apply_key_signature();
+void note_hear();
+
+// The defined block.
+void block_set_start();
+void block_set_end();
+void block_insert();
+void block_delete();
+void block_play();

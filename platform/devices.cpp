@@ -1,0 +1,3 @@
+#include "platform/devices.hpp"
+
+Devices devices;

@@ -1,0 +1,46 @@
+#pragma once
+// The seam between the program and the machine under it. Everything the
+// program needs of a PC (screen, keyboard, speaker) is asked for through
+// these three small interfaces; each backend in platform/ provides them.
+#include <cstdint>
+
+#include "console/screen.hpp"
+
+// One key as the PC keyboard BIOS reports it: the character code (0 for
+// cursor and function keys) and the BIOS scan code.
+struct KeyEvent {
+  uint8_t char_code = 0;
+  uint8_t scan_code = 0;
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  virtual bool key_waiting() = 0;   // never blocks
+  virtual KeyEvent take_key() = 0;  // blocks until a key arrives
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  virtual void present(const Screen& screen) = 0;  // show the screen model as it is now
+  virtual void set_mode(int mode) = 0;             // text 2/3/7, graphics 6
+};
+
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  // Sounds freq_hz for duration_ticks ticks of 10 ms; returns when the tone
+  // has (nearly) sounded.
+  virtual void tone(uint16_t freq_hz, uint16_t duration_ticks) = 0;
+};
+
+// The devices in use, chosen once by each program's main() (or by a test).
+struct Devices {
+  Keyboard* keyboard = nullptr;
+  Display* display = nullptr;
+  Speaker* speaker = nullptr;
+};
+
+extern Devices devices;

@@ -1,0 +1,57 @@
+#pragma once
+// Headless devices for tests and the fuzz driver: a memory display, a keyboard
+// fed from a script, and a speaker that records every tone and returns at once.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "platform/devices.hpp"
+
+struct Tone {
+  uint16_t freq_hz = 0;
+  uint16_t ticks = 0;
+  friend bool operator==(const Tone&, const Tone&) = default;
+};
+
+class HeadlessDisplay : public Display {
+ public:
+  void present(const Screen& screen) override;
+  void set_mode(int mode) override;
+  int presents = 0;           // how often the program showed its screen
+  std::vector<int> modes;     // every mode set, in order
+  Screen last_presented{};    // the screen as last shown
+};
+
+// Thrown by ScriptKeyboard::take_key when the script has run out and the
+// session is closing: it unwinds the program like an exit.
+struct ScriptEnd {};
+
+// Keys from a script. take_key blocks while the script is empty until more
+// keys are fed or the script is closed, so a test can drive a running program
+// step by step from another thread.
+class ScriptKeyboard : public Keyboard {
+ public:
+  bool key_waiting() override;
+  KeyEvent take_key() override;
+  void feed(const std::vector<KeyEvent>& keys);
+  void close();                 // take_key throws ScriptEnd from now on when empty
+  void wait_until_idle();       // returns when the program waits for a key with none left, or closed
+  void mark_finished();         // the program has ended
+  bool finished();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<KeyEvent> queue_;
+  bool closed_ = false;
+  bool waiting_ = false;
+  bool finished_ = false;
+};
+
+class RecordingSpeaker : public Speaker {
+ public:
+  void tone(uint16_t freq_hz, uint16_t duration_ticks) override;
+  std::vector<Tone> tones;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// Key scripts: a readable way to write what a user types.
+//   "1 t<Enter> <F5> + q"   characters are typed one by one, blanks between
+//   them are ignored; named keys stand in angle brackets:
+//   <Enter> <Esc> <Bksp> <Tab> <Space> <Lt> (a literal '<')
+//   <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del>
+//   <C-Left> <C-Right> <C-Home> <C-End>
+//   <F1>..<F12>, <S-F1>..<S-F10>, <C-F1>..<C-F10>, <A-F1>..<A-F10>
+//   <A-a>..<A-z>, <A-0>..<A-9>, <C-a>..<C-z> (codes 1-26), <Byte-NN> (hex char code)
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "platform/devices.hpp"
+
+std::vector<KeyEvent> parse_key_script(std::string_view script);  // throws std::invalid_argument

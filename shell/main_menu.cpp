@@ -1,0 +1,105 @@
+#include <new>
+
+#include "console/console.hpp"
+#include "console/program_exit.hpp"
+#include "editor/editor.hpp"
+#include "shell/shell.hpp"
+#include "songfile/songfile.hpp"
+#include "sound/sound.hpp"
+#include "state/state.hpp"
+
+namespace {
+
+// The two notice lines of the title screen, at (3, 26) and (4, 30).
+constexpr const char* NOTICE_WHAT = "A melody editor and player";
+constexpr const char* NOTICE_WHO = "2026 The Staverly Project";
+
+void draw_main_menu() {
+  con_clear();
+  con_goto(2, 32);
+  con_puts("Staverly v1.6");
+  con_goto(3, 26);
+  con_puts(NOTICE_WHAT);
+  con_goto(4, 30);
+  con_puts(NOTICE_WHO);
+  con_goto(10, 30);
+  con_puts("[1]  Create a song");
+  con_goto(11, 30);
+  con_puts("[2]  Play a song");
+  con_goto(12, 30);
+  con_puts("[3]  Save the song");
+  con_goto(13, 30);
+  con_puts("[4]  Alter a song");
+  con_goto(14, 30);
+  con_puts("[5]  Exit to DOS");
+  con_goto(17, 30);
+  con_puts("Enter your choice: ");
+}
+
+void play_loop() {
+  song_catalogue();
+  while (load_stop == 0) {
+    song_reset();
+    song_load();
+    play_song();
+  }
+  load_stop = 0;
+}
+
+// The screen images of the key summary, obtained once for the run.
+void obtain_help_images() {
+  editor_image.reset(new (std::nothrow) ScreenImage{});
+  help_image.reset(new (std::nothrow) ScreenImage{});
+  if (!editor_image || !help_image) {
+    con_puts("not enough memory\n");
+    program_exit(2);
+  }
+  help_ready = 0;
+}
+
+}  // namespace
+
+void main_menu() {
+  if (build_profile->has_help) obtain_help_images();
+  for (;;) {
+    draw_main_menu();
+    switch (con_getche()) {
+      case '1':
+        song_setup();
+        editor_run();
+        play_song();
+        break;
+      case '2':
+        play_loop();
+        break;
+      case '3':
+        song_save();
+        break;
+      case '4':
+        alter_loop();
+        break;
+      case '5':
+        con_clear();
+        return;
+      default:  // anything else, Ctrl-Z and the halves of extended keys: draw the menu again
+        break;
+    }
+  }
+}
+
+void alter_loop() {
+  load_stop = 0;
+  while (load_stop == 0) {
+    song_catalogue();
+    song_reset();
+    song_load();
+    edit_menu();
+  }
+  load_stop = 0;
+}
+
+int program_run() {
+  state_clear_all();
+  main_menu();
+  return 0;
+}
