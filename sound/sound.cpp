@@ -1,17 +1,75 @@
 #include "sound/sound.hpp"
 
+#include <cmath>
+
 #include "console/console.hpp"
 #include "platform/devices.hpp"
+#include "state/state.hpp"
 
-// Placeholder until the sound subsystem lands.
-const uint16_t treble_pitch_table[37] = {};
-const uint16_t bass_pitch_table[37] = {};
+// Two entries per natural step of the stave, from below the lowest row up:
+// the even entry is a row's natural, the odd entry the semitone above it,
+// which repeats the lower natural where the step is only a semitone.
+const uint16_t treble_pitch_table[37] = {
+    196, 208, 220, 233, 247, 247, 262, 277, 294, 311,  //
+    330, 330, 349, 370, 392, 415, 440, 466, 494, 494,  //
+    524, 556, 588, 624, 660, 660, 700, 742, 784, 832,  //
+    880, 934, 988, 988, 1048, 1112, 1176};
+
+// Twice the frequency sounded, so that halving keeps the half-hertz of the
+// low notes until the result is truncated. Entry 1 (row 17 flattened) holds
+// 128, not the 124 of entry 0; songs were written with that pitch.
+const uint16_t bass_pitch_table[37] = {
+    124, 128, 131, 139, 147, 156, 165, 165, 175, 186,  //
+    196, 208, 220, 234, 247, 247, 262, 277, 294, 311,  //
+    330, 330, 350, 370, 392, 415, 440, 466, 494, 494,  //
+    524, 556, 588, 624, 660, 660, 700};
+
+// Ticks per beat, from tempo 0 (slowest) to 9 (fastest).
 const uint16_t tempo_table[10] = {100, 96, 88, 80, 72, 60, 52, 44, 36, 28};
 
-void play_tone(uint16_t freq_hz, uint16_t ticks) {
-  con_present();
-  devices.speaker->tone(freq_hz, ticks);
+namespace {
+
+// Truncates toward zero and keeps the low 16 bits, as a 16-bit store of the
+// integer result does. fmod is exact, so this holds for products far beyond
+// any integer type; a product that is not a number stores 0.
+uint16_t truncate_to_word(double product) {
+  if (!std::isfinite(product)) return 0;
+  double wrapped = std::fmod(std::trunc(product), 65536.0);
+  if (wrapped < 0) wrapped += 65536.0;
+  return static_cast<uint16_t>(wrapped);
 }
-uint16_t note_frequency(int16_t, int16_t, int16_t) { return 0; }
-uint16_t scale_by_factor(int16_t value, float) { return static_cast<uint16_t>(value); }
-void play_song() {}
+
+}  // namespace
+
+uint16_t scale_by_factor(int16_t value, float factor) {
+  // A 16-bit integer times a single-precision factor fits a double's
+  // mantissa, so the product is exact.
+  return truncate_to_word(static_cast<double>(value) * static_cast<double>(factor));
+}
+
+uint16_t note_frequency(int16_t row, int16_t sharp, int16_t flat) {
+  int index = 36 - 2 * row + sharp - flat;
+  // Rows outside the stave would read past the tables; keep to their ends.
+  if (index < 0) index = 0;
+  if (index > 36) index = 36;
+  if (bass_clef == 0) {
+    return scale_by_factor(static_cast<int16_t>(treble_pitch_table[index]), octave_factor);
+  }
+  double product = static_cast<double>(bass_pitch_table[index]) * static_cast<double>(octave_factor);
+  return truncate_to_word(product / 2.0);
+}
+
+void play_tone(uint16_t freq_hz, uint16_t duration_ticks) {
+  con_present();
+  devices.speaker->tone(freq_hz, duration_ticks);
+}
+
+void play_song() {
+  // song_count is signed: a negative count plays nothing. The arrays' own
+  // size bounds the walk whatever the count says.
+  for (int i = 0; i < song_count && i < SONG_CAPACITY_MAX; ++i) {
+    uint16_t pitch = song_pitch[i];
+    if (pitch == 0 || pitch == SONG_END_MARK) return;
+    play_tone(pitch, song_duration[i]);
+  }
+}

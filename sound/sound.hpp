@@ -9,7 +9,16 @@ extern const uint16_t treble_pitch_table[37];  // Hz, treble clef
 extern const uint16_t bass_pitch_table[37];    // twice the Hz, bass clef
 extern const uint16_t tempo_table[10];         // ticks per beat by tempo 0-9
 
-void play_tone(uint16_t freq_hz, uint16_t ticks);
+// Sounds freq_hz, exactly the stored frequency, for duration_ticks ticks and
+// returns when it has sounded. The screen is shown first, since the program
+// holds still while a tone plays. A tone of 0 ticks lasts nothing; pitches
+// the ear cannot hear (a rest, or 0) keep their time in silence.
+void play_tone(uint16_t freq_hz, uint16_t duration_ticks);
+// The frequency of stave row 1-17 with its accidentals, in the current clef
+// and octave.
 uint16_t note_frequency(int16_t row, int16_t sharp, int16_t flat);
+// value x factor, formed exactly, truncated toward zero, low 16 bits kept.
 uint16_t scale_by_factor(int16_t value, float factor);
+// Plays the song from its first note up to song_count, stopping at an empty
+// entry or the end mark without sounding it.
 void play_song();
