@@ -1,0 +1,31 @@
+// A long key storm for one build: staverly-key-storm text|graphics|compact KEYS [SEED]
+// Run it in a scratch directory: the storm saves songs there.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "state/profile.hpp"
+#include "tests/support/key_storm.hpp"
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s text|graphics|compact KEYS [SEED]\n", argv[0]);
+    return 2;
+  }
+  const BuildProfile* profile = std::strcmp(argv[1], "text") == 0       ? &text_profile
+                                : std::strcmp(argv[1], "graphics") == 0 ? &graphics_profile
+                                                                        : &compact_profile;
+  long keys = std::atol(argv[2]);
+  uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
+  KeyStormResult r = run_key_storm(*profile, seed, keys);
+  std::printf("%s: %ld keys, %ld program runs, %ld tones, highest song_count %d\n", profile->program_name,
+              r.keys_typed, r.program_runs, r.tones, r.max_song_count);
+  for (int code = 0; code < 256; ++code) {
+    if (r.exits[code] != 0) std::printf("  exit code %d: %ld runs\n", code, r.exits[code]);
+  }
+  if (!r.failure.empty()) {
+    std::printf("FAILED: %s\n", r.failure.c_str());
+    return 1;
+  }
+  return 0;
+}
