@@ -1,8 +1,173 @@
-#include "editor/editor.hpp"
+// The defined block: a run of notes, by index, that can be heard, copied
+// after another note or deleted. The block works on the song arrays only; the
+// stave is a record of what was typed and is not redrawn.
+#include <cstdint>
 
-// Placeholder until the defined block lands.
-void block_set_start() {}
-void block_set_end() {}
-void block_insert() {}
-void block_delete() {}
-void block_play() {}
+#include "console/console.hpp"
+#include "console/prompt.hpp"
+#include "editor/editor.hpp"
+#include "sound/sound.hpp"
+#include "state/state.hpp"
+#include "stave/stave.hpp"
+
+namespace {
+
+// Answers that would reach outside the song arrays, or take the count outside
+// 0 to N - 1, are refused with one of these on the status row; the song and
+// the block stay as they were.
+constexpr const char* REFUSE_START = "Start refused: no such note";
+constexpr const char* REFUSE_END = "End refused: no such note";
+constexpr const char* REFUSE_END_BEFORE_START = "End refused: before the start";
+constexpr const char* REFUSE_INSERT_POINT = "Insert refused: no such note";
+constexpr const char* REFUSE_INSERT_FULL = "Insert refused: song is full";
+constexpr const char* REFUSE_INSERT_BLOCK = "Insert refused: block past end";
+constexpr const char* REFUSE_DELETE = "Delete refused: block too long";
+
+// The block part of the status row, columns 20-55.
+void show_refusal(const char* message) {
+  con_clear_window(0, 20, 0, 55);
+  con_goto(0, 22);
+  con_puts(message);
+}
+
+void ask(const char* first_line, const char* second_line) {
+  con_goto(20, 5);
+  con_puts(first_line);
+  con_goto(21, 5);
+  con_puts(second_line);
+}
+
+void blank_prompt() { con_clear_window(20, 1, 21, 78); }
+
+void redraw_mark() {
+  con_goto(cursor_row, cursor_col);
+  stave_move_cursor(cursor_row, cursor_col);
+}
+
+// 0 and anything past the song mean the last note entered.
+int16_t default_to_last_note(int16_t answer) {
+  if (answer == 0 || answer > song_count) return static_cast<int16_t>(song_count - 1);
+  return answer;
+}
+
+// The last index the song arrays hold in this build.
+int last_index() { return song_capacity() - 1; }
+
+}  // namespace
+
+void block_set_start() {
+  ask("Enter start count for defined block,", "or hit return for last note entered: ");
+  int16_t answer = block_start;  // Enter alone keeps the earlier start
+  prompt_read("%d", &answer);
+  answer = default_to_last_note(answer);
+  if (answer < 0) {
+    show_refusal(REFUSE_START);
+  } else {
+    block_start = answer;
+    con_clear_window(0, 20, 0, 55);
+    con_goto(0, 22);
+    con_printf("Define start %d", block_start);
+  }
+  blank_prompt();
+  redraw_mark();
+}
+
+void block_set_end() {
+  ask("Enter end count for defined block,", "or hit return for last note entered: ");
+  int16_t answer = block_end;  // Enter alone keeps the earlier end
+  prompt_read("%d", &answer);
+  answer = default_to_last_note(answer);
+  int length = answer + 1 - block_start;
+  if (answer < 0) {
+    show_refusal(REFUSE_END);
+  } else if (length <= 0) {
+    show_refusal(REFUSE_END_BEFORE_START);
+  } else {
+    block_end = answer;
+    // Not blanked first: a shorter number leaves the old trailing digits.
+    con_goto(0, 42);
+    con_printf("end %d", block_end);
+    block_defined = 1;
+    block_length = static_cast<int16_t>(length);
+  }
+  blank_prompt();
+  redraw_mark();
+}
+
+void block_insert() {
+  ask("Enter count after which to insert defined block,", "or hit return for last note entered: ");
+  prompt_read("%d", &insert_after);
+  if (insert_after == 0) insert_after = static_cast<int16_t>(song_count - 1);
+  if (block_defined != 0) {
+    // The start may have moved since the length was taken, and the song may
+    // have shrunk under an old block: check every index the copy touches.
+    int length = block_length;
+    if (insert_after < -1 || insert_after > song_count) {
+      show_refusal(REFUSE_INSERT_POINT);
+    } else if (length <= 0 || block_start < 0 || block_start + length - 1 > last_index()) {
+      show_refusal(REFUSE_INSERT_BLOCK);
+    } else if (song_count + length > last_index()) {
+      show_refusal(REFUSE_INSERT_FULL);
+    } else {
+      // The block as it stands before the gap opens: it may lie above the
+      // insertion point and move with the gap.
+      uint16_t pitch[SONG_CAPACITY_MAX];
+      uint16_t duration[SONG_CAPACITY_MAX];
+      for (int i = 0; i < length; ++i) {
+        pitch[i] = song_pitch[block_start + i];
+        duration[i] = song_duration[block_start + i];
+      }
+      for (int i = song_count - 1; i > insert_after; --i) {
+        song_pitch[i + length] = song_pitch[i];
+        song_duration[i + length] = song_duration[i];
+      }
+      for (int i = 0; i < length; ++i) {
+        song_pitch[insert_after + 1 + i] = pitch[i];
+        song_duration[insert_after + 1 + i] = duration[i];
+      }
+      song_count = static_cast<int16_t>(song_count + length);
+      con_goto(0, 70);
+      con_printf("count=%d", song_count);
+    }
+  }
+  blank_prompt();
+  insert_after = 0;  // so that Enter alone next time means the last note again
+  redraw_mark();
+}
+
+void block_delete() {
+  con_goto(20, 5);
+  con_puts("Do you wish to delete the defined block? (Y/N): ");
+  char answer = 0;
+  prompt_read("%c", &answer);
+  if ((answer == 'y' || answer == 'Y') && block_defined != 0) {
+    int length = block_length;
+    // The notes after the block close up from block_start on; with a start
+    // moved since the end was set, that can reach beyond the old end.
+    int moved = song_count - 1 - block_end;
+    int last_written = block_start + moved - 1;
+    if (length <= 0 || length > song_count || block_start < 0 || block_end < -1 || last_written > last_index()) {
+      show_refusal(REFUSE_DELETE);
+    } else {
+      for (int i = 0; i < moved; ++i) {
+        song_pitch[block_start + i] = song_pitch[block_end + 1 + i];
+        song_duration[block_start + i] = song_duration[block_end + 1 + i];
+      }
+      song_count = static_cast<int16_t>(song_count - length);
+      con_goto(0, 70);
+      con_printf("count=%d", song_count);
+    }
+  }
+  blank_prompt();
+  redraw_mark();
+}
+
+void block_play() {
+  int first = block_start < 0 ? 0 : block_start;
+  int last = block_end > last_index() ? last_index() : block_end;
+  for (int i = first; i <= last; ++i) {
+    // An entry never written has no frequency to sound.
+    if (song_pitch[i] == 0) continue;
+    play_tone(song_pitch[i], song_duration[i]);
+  }
+}
