@@ -1,6 +1,134 @@
-#include "editor/editor.hpp"
+// Note entry: the selection becomes one entry of the song, drawn on the
+// stave and sounded at once. The test note shares the pitch rule.
+#include <cstdint>
 
-// Placeholder until note entry lands.
-void note_enter(int16_t) {}
-void apply_key_signature() {}
-void note_hear() {}
+#include "console/console.hpp"
+#include "editor/editor.hpp"
+#include "sound/sound.hpp"
+#include "state/state.hpp"
+#include "stave/glyphs.hpp"
+#include "stave/stave.hpp"
+
+namespace {
+
+// The last column an entry's glyph is drawn in: where the mark stands while
+// the stave scrolls.
+constexpr int16_t GLYPH_LAST_COL = 72;
+// The stave's right end; nothing right of it scrolls.
+constexpr int16_t STAVE_RIGHT_END = 75;
+
+// The rest glyph of the selected value, or -1 when no value with a rest is
+// selected (the 32nd has none, so its rest is entered as a note).
+int selected_rest_glyph() {
+  const GlyphSet& glyphs = stave_glyphs();
+  if (sel_whole != 0) return glyphs.rest[VALUE_WHOLE];
+  if (sel_half != 0) return glyphs.rest[VALUE_HALF];
+  if (sel_quarter != 0) return glyphs.rest[VALUE_QUARTER];
+  if (sel_eighth != 0) return glyphs.rest[VALUE_EIGHTH];
+  if (sel_sixteenth != 0) return glyphs.rest[VALUE_SIXTEENTH];
+  return -1;
+}
+
+// The accidental written before the entry, or 0 for none. One the key
+// signature already gives is not written; a natural always is. A sharp
+// against a key flat (or a flat against a key sharp) leaves both flags set
+// and the note sounds natural, so it is marked as a natural.
+uint8_t accidental_glyph(int16_t row) {
+  const GlyphSet& glyphs = stave_glyphs();
+  bool sharp = sel_sharp != 0 && key_sharp[row] == 0;
+  bool flat = sel_flat != 0 && key_flat[row] == 0;
+  if (sel_natural != 0) return glyphs.acc_natural;
+  if (!sharp && !flat) return 0;
+  if (sel_sharp != 0 && sel_flat != 0) return glyphs.acc_natural;
+  return sharp ? glyphs.acc_sharp : glyphs.acc_flat;
+}
+
+void clear_one_shot_flags() { sel_rest = sel_flat = sel_natural = sel_sharp = sel_dotted = 0; }
+
+// After an entry or the test note the dot and modifier lines go; the value
+// stays shown. The graphics build keeps its name on row 1 and both glyphs at
+// column 9, so it blanks around them.
+void blank_modifier_lines(int16_t text_left) {
+  if (build_profile->graphics) {
+    con_clear_window(0, 0, 0, 8);
+    con_clear_window(2, 0, 2, 10);
+  } else {
+    con_clear_window(1, text_left, 2, 10);
+  }
+}
+
+}  // namespace
+
+void apply_key_signature() {
+  if (sel_natural != 0) return;  // a natural overrides the key signature
+  if (key_flat[cursor_row] != 0) sel_flat = 1;
+  if (key_sharp[cursor_row] != 0) sel_sharp = 1;
+}
+
+void note_enter(int16_t row) {
+  int rest_glyph = sel_rest != 0 ? selected_rest_glyph() : -1;
+  if (rest_glyph >= 0) {
+    song_pitch[song_count] = REST_PITCH;
+    note_glyph = static_cast<int16_t>(rest_glyph);
+    // The value line no longer describes what was entered.
+    con_clear_window(0, 0, build_profile->graphics ? 1 : 0, 10);
+  } else {
+    apply_key_signature();
+    song_pitch[song_count] = note_frequency(row, sel_sharp, sel_flat);
+  }
+  song_duration[song_count] = static_cast<uint16_t>(note_ticks + (note_ticks / 2) * sel_dotted);
+
+  con_goto(0, 70);
+  con_printf("count=%d", song_count);
+
+  stave_erase_column(cursor_col, 2);
+  con_goto(row, cursor_col);
+
+  const uint8_t accidental = accidental_glyph(row);
+  const int16_t glyph_col = static_cast<int16_t>(cursor_col + (accidental != 0 ? 1 : 0));
+  if (accidental != 0) con_putc(accidental);
+  if (glyph_col > GLYPH_LAST_COL) {
+    // Near the right end the area scrolls until the entry's glyph can stand
+    // at the mark's column, with its accidental, dot or key mark left of it.
+    // Drawn any further right, the advance that follows would put the mark
+    // on the glyph and the next entry would erase it.
+    const int scrolls = (glyph_col < STAVE_RIGHT_END ? glyph_col : STAVE_RIGHT_END) - GLYPH_LAST_COL;
+    for (int i = 0; i < scrolls; ++i) {
+      if (i > 0) con_putc(under_cursor);  // the mark must be off the screen while it scrolls
+      stave_scroll_left();  // leaves cursor_col at the mark's column, the console cursor on the mark
+    }
+  } else if (accidental != 0) {
+    cursor_col = static_cast<int16_t>(cursor_col + 1);
+    stave_erase_column(cursor_col, 2);
+    con_goto(row, cursor_col);
+  }
+
+  con_putc(static_cast<uint8_t>(note_glyph));
+  if (build_profile->graphics && upper_glyph != 0) {
+    // The stem and flags stand in the cell above the head.
+    con_goto(static_cast<int16_t>(row - 1), cursor_col);
+    con_putc(static_cast<uint8_t>(upper_glyph));
+  }
+
+  // The spacing column after the entry, left empty with no mark on it.
+  cursor_col = static_cast<int16_t>(cursor_col + 1);
+  stave_move_cursor(row, cursor_col);
+  stave_erase_column(cursor_col, 2);
+  con_goto(row, cursor_col);
+
+  play_tone(song_pitch[song_count], song_duration[song_count]);
+
+  measure_fill = static_cast<int16_t>(measure_fill + song_duration[song_count]);
+
+  blank_modifier_lines(1);
+  clear_one_shot_flags();
+
+  if (song_count < song_capacity() - 1) song_count = static_cast<int16_t>(song_count + 1);
+}
+
+void note_hear() {
+  apply_key_signature();
+  play_tone(note_frequency(cursor_row, sel_sharp, sel_flat), static_cast<uint16_t>(whole_ticks / 8));
+  clear_one_shot_flags();
+  blank_modifier_lines(0);
+}
