@@ -8,6 +8,7 @@
 
 #include "console/console.hpp"
 #include "editor/editor.hpp"
+#include "shell/shell.hpp"
 #include "state/state.hpp"
 #include "tests/support/session.hpp"
 
@@ -237,6 +238,37 @@ TEST(Block, RefusesBlocksLeftOverFromALongerSong) {
       }
     }
   }
+}
+
+TEST(Block, TypedAtTheEditorTheSongChangesAndTheStaveStays) {
+  Session s(text_profile, [] {
+    song_setup();
+    editor_run();
+  });
+  s.keys("t <Enter> <Enter> 4 <Enter> 4 <Enter> 5 <Enter>");
+  s.keys("<F5> + <Up> + <Up> + <Up> + <Up> +");  // rows 13 up to 9
+  ASSERT_EQ(std::vector<uint16_t>(song_pitch, song_pitch + song_count), (std::vector<uint16_t>{330, 349, 392, 440, 494}));
+  s.keys("B 1<Enter> E 3<Enter>");
+  std::vector<std::string> stave;
+  for (int r = 1; r <= 24; ++r) stave.push_back(s.text_at(r, 0, 80));
+
+  s.keys("<Ins> 4<Enter>");
+  const std::vector<uint16_t> expected = {330, 349, 392, 440, 494, 349, 392, 440};
+  EXPECT_EQ(std::vector<uint16_t>(song_pitch, song_pitch + song_count), expected);
+  EXPECT_EQ(s.text_at(0, 70, 8), "count=8 ");
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(s.text_at(r, 0, 80), stave[static_cast<size_t>(r - 1)]) << "row " << r;
+  EXPECT_EQ(s.cursor_row(), 9);
+  EXPECT_EQ(s.cursor_col(), 17);  // four notes, a bar line, the fifth note
+
+  s.keys("P D<Enter>");
+  const std::vector<Tone> block = {{349, 60}, {392, 60}, {440, 60}};
+  ASSERT_GE(s.tones().size(), 8u);
+  EXPECT_EQ(std::vector<Tone>(s.tones().end() - 3, s.tones().end()), block);
+
+  s.keys("<Del> y<Enter>");
+  EXPECT_EQ(std::vector<uint16_t>(song_pitch, song_pitch + song_count), (std::vector<uint16_t>{330, 494, 349, 392, 440}));
+  EXPECT_EQ(s.text_at(0, 70, 8), "count=5 ");
+  EXPECT_EQ(s.char_at(9, 17), 0xB0);
 }
 
 TEST(Block, PlaySoundsStartToEndSkippingEmptyEntries) {

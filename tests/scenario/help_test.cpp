@@ -139,6 +139,23 @@ TEST(Help, ClosingKeyIsTakenWhole) {
   }
 }
 
+TEST(Help, InTheEditorTheClosingKeyIsNotActedOn) {
+  Session s(text_profile);  // the main menu obtains the images
+  s.keys("1 t <Enter> <Enter> 4 <Enter> 4 <Enter> 5 <Enter>");
+  s.keys("<F5> + + +");
+  std::string indicator = s.text_at(0, 0, 11);
+  s.keys("? <F1>");  // F1 would select the whole note
+  EXPECT_EQ(s.text_at(0, 0, 11), indicator);
+  EXPECT_EQ(s.char_at(13, 12), 0xB0);
+  s.keys("B 1<Enter>");
+  EXPECT_EQ(block_start, 1);
+  EXPECT_EQ(s.text_at(0, 22, 14), "Define start 1");
+  s.keys("/ <Ins>");  // Ins would ask where to insert
+  EXPECT_EQ(s.row_text(20), "");
+  EXPECT_EQ(s.row_text(21), "");
+  EXPECT_EQ(s.char_at(13, 12), 0xB0);
+}
+
 TEST(Help, WithoutItsImagesTheSummaryIsNotShown) {
   // The builds without the summary obtain no images.
   Session s(compact_profile, [] {

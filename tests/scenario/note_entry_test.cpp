@@ -8,6 +8,7 @@
 
 #include "console/console.hpp"
 #include "editor/editor.hpp"
+#include "shell/shell.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
 #include "stave/glyphs.hpp"
@@ -556,3 +557,55 @@ TEST(NoteEntryGraphics, IndicatorBlankingAfterNoteRestAndTestNote) {
 }
 
 }  // namespace
+
+// The same entries typed at the editor: treble clef, 4/4 at tempo 5.
+namespace through_editor {
+
+constexpr const char* SETUP_TEMPO_5 = "t <Enter> <Enter> 4 <Enter> 4 <Enter> 5 <Enter>";
+
+struct TypedCase {
+  const BuildProfile* profile;
+  const char* keys;
+  std::vector<Tone> tones;
+  int row;
+  std::vector<std::pair<int, uint8_t>> cells;  // (column, character) on the row
+  int mark_col;
+  const char* indicator[3];  // rows 0-2, columns 0-10, afterwards
+};
+
+const TypedCase typed_cases[] = {
+    {&text_profile, "<Up> <Up> <F5> +", {{392, 60}}, 11, {{6, 0x02}, {7, LINE}}, 8,
+     {" quarter \x02 ", "           ", "           "}},
+    {&text_profile, "<Up> <Up> <F5> <F2> +", {{392, 90}}, 11, {{6, 0xFA}, {7, 0x02}, {8, LINE}}, 9,
+     {" quarter \x02 ", "           ", "           "}},
+    {&text_profile, "<Up> <F5> <F4> +", {{370, 60}}, 12, {{6, '#'}, {7, 0x02}, {8, ' '}}, 9,
+     {" quarter \x02 ", "           ", "           "}},
+    {&text_profile, "<Up> f <F5> <F4> +", {{349, 60}}, 12, {{6, 'b'}, {7, 'n'}, {8, 0x02}}, 10,
+     {" quarter \x02 ", "           ", "           "}},
+    {&text_profile, "<F3> <F10> +", {{REST_PITCH, 120}}, 13, {{6, 0xFE}, {7, LINE}}, 8,
+     {"           ", "           ", "           "}},
+    {&text_profile, "<Up> <Up> <Up> <F4> <Space>", {{466, 30}}, 10, {{6, MARK}}, 6,
+     {"           ", "           ", "           "}},
+    {&graphics_profile, "<Up> <Up> <F5> <F4> +", {{415, 60}}, 11, {{6, '#'}, {7, 0x82}, {8, LINE}}, 9,
+     {"         \x89 ", " quarter \x82 ", "           "}},
+    {&graphics_profile, "<Up> <Up> <F3> <F10> +", {{REST_PITCH, 120}}, 11, {{6, 0x86}, {7, LINE}}, 8,
+     {"           ", "           ", "           "}},
+};
+
+TEST(NoteEntryTyped, EntriesTypedAtTheEditor) {
+  for (const TypedCase& c : typed_cases) {
+    SCOPED_TRACE(std::string(c.profile->program_name) + ": " + c.keys);
+    Session s(*c.profile, [] {
+      song_setup();
+      editor_run();
+    });
+    s.keys(SETUP_TEMPO_5);
+    s.keys(c.keys);
+    EXPECT_EQ(s.tones(), c.tones);
+    for (auto [col, ch] : c.cells) EXPECT_EQ(s.char_at(c.row, col), ch) << "column " << col;
+    expect_mark_at(s, c.row, c.mark_col);
+    for (int r = 0; r <= 2; ++r) EXPECT_EQ(s.text_at(r, 0, 11), c.indicator[r]) << "indicator row " << r;
+  }
+}
+
+}  // namespace through_editor
