@@ -82,6 +82,17 @@ class StormKeyboard : public Keyboard {
     check_invariants();
     if (result_.keys_typed >= budget_) throw StormEnd{};
     ++result_.keys_typed;
+    // Now and then a long run of one key: enough '+' to fill the song to its
+    // capacity, or a cursor key held down past every edge.
+    if (burst_left_ > 0) {
+      --burst_left_;
+      return burst_key_;
+    }
+    if (std::uniform_int_distribution<int>(0, 3000)(rng_) == 0) {
+      burst_key_ = (rng_() & 1) != 0 ? KeyEvent{'+', 0x0D}
+                                     : alphabet_[std::uniform_int_distribution<size_t>(0, alphabet_.size() - 1)(rng_)];
+      burst_left_ = std::uniform_int_distribution<long>(100, 5000)(rng_);
+    }
     // The break key, rarely: it ends the program from a menu or a question.
     if (std::uniform_int_distribution<int>(0, 20000)(rng_) == 0) return KeyEvent{3, 0x2E};
     return alphabet_[std::uniform_int_distribution<size_t>(0, alphabet_.size() - 1)(rng_)];
@@ -109,6 +120,8 @@ class StormKeyboard : public Keyboard {
   long budget_;
   KeyStormResult& result_;
   std::vector<KeyEvent> alphabet_;
+  KeyEvent burst_key_{};
+  long burst_left_ = 0;
 };
 
 }  // namespace
