@@ -5,4 +5,11 @@
 
 #include "platform/devices.hpp"
 
+// Opens the speaker once, before the screen is drawn. Never fails: without a
+// sound device the program keeps its time in silence.
 std::unique_ptr<Speaker> audio_open();
+
+// The sound device alone; empty when it cannot be opened. SDL's environment
+// chooses the device (SDL_AUDIODRIVER=disk with SDL_DISKAUDIOFILE records
+// exactly what is played: 48000 Hz, mono, signed 16-bit little-endian).
+std::unique_ptr<Speaker> audio_open_device();

@@ -1,0 +1,120 @@
+// The speaker's figures: how fast the synthesiser renders, how exactly the
+// silent speaker keeps time over a song, and what a long tone costs the CPU.
+//   audio-bench [--quick]   (--quick: shorter runs, for a first look)
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio.hpp"
+#include "platform/audio/silent_speaker.hpp"
+#include "platform/audio/synth.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return s(usage.ru_utime) + s(usage.ru_stime);
+}
+
+struct Note {
+  uint16_t hz;
+  uint16_t ticks;
+};
+
+// A tune of mixed lengths and pitches, rests and legato runs, cycled until it
+// lasts total_ticks.
+std::vector<Note> tune(int total_ticks) {
+  const Note phrase[] = {{330, 15}, {370, 15}, {415, 30}, {30000, 7}, {440, 60}, {494, 1},
+                         {524, 3},  {2093, 7}, {988, 15}, {0, 10},    {262, 30}, {65, 7}};
+  std::vector<Note> notes;
+  int ticks = 0;
+  for (size_t i = 0; ticks < total_ticks; ++i) {
+    Note n = phrase[i % std::size(phrase)];
+    if (ticks + n.ticks > total_ticks) n.ticks = static_cast<uint16_t>(total_ticks - ticks);
+    notes.push_back(n);
+    ticks += n.ticks;
+  }
+  return notes;
+}
+
+void synth_speed(int seconds) {
+  std::printf("Synthesiser speed (%d s of sound each)\n", seconds);
+  const struct {
+    const char* name;
+    std::vector<Note> notes;
+  } cases[] = {
+      {"mixed tune", tune(seconds * 100)},
+      {"440 Hz", {{440, static_cast<uint16_t>(seconds * 100)}}},
+      {"2093 Hz", {{2093, static_cast<uint16_t>(seconds * 100)}}},
+      {"20000 Hz (most edges)", {{20000, static_cast<uint16_t>(seconds * 100)}}},
+  };
+  for (const auto& c : cases) {
+    SquareSynth synth;
+    std::vector<int16_t> out;
+    out.reserve(static_cast<size_t>(seconds) * SYNTH_SAMPLE_RATE);
+    const auto start = Clock::now();
+    for (const Note& n : c.notes) synth.render(n.hz, n.ticks, out);
+    const double took = seconds_since(start);
+    const double rate = static_cast<double>(out.size()) / took;
+    std::printf("  %-24s %12.0f frames/s  = %7.0f x real time\n", c.name, rate, rate / SYNTH_SAMPLE_RATE);
+  }
+}
+
+void silent_timing(int seconds) {
+  TimedSilentSpeaker speaker;
+  const auto notes = tune(seconds * 100);
+  const double cpu_before = cpu_seconds();
+  const auto start = Clock::now();
+  for (const Note& n : notes) speaker.tone(n.hz, n.ticks);
+  const double took = seconds_since(start);
+  const double cpu = cpu_seconds() - cpu_before;
+  std::printf("  %3d s tune, %4zu tones: measured %.4f s, measured / nominal %.5f (%+.3f%%), CPU %.3f%%\n", seconds,
+              notes.size(), took, took / seconds, (took / seconds - 1) * 100, cpu / took * 100);
+}
+
+void long_tone_cpu(Speaker& speaker, const char* name, int seconds) {
+  const double cpu_before = cpu_seconds();
+  const auto start = Clock::now();
+  speaker.tone(440, static_cast<uint16_t>(seconds * 100));
+  const double took = seconds_since(start);
+  const double cpu = cpu_seconds() - cpu_before;
+  std::printf("  %-34s %d s tone: CPU %.3f s = %.2f%% of one core\n", name, seconds, cpu, cpu / took * 100);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  synth_speed(quick ? 10 : 60);
+
+  std::printf("Wall-clock accuracy of the timed silent speaker\n");
+  silent_timing(10);
+  if (!quick) silent_timing(60);
+
+  const int tone_seconds = quick ? 3 : 10;
+  std::printf("CPU while a long tone plays\n");
+  {
+    TimedSilentSpeaker silent;
+    long_tone_cpu(silent, "timed silent speaker", tone_seconds);
+  }
+  // SDL's dummy driver takes the sound and drops it, at the pace of a device:
+  // the speaker's own work (synthesis, queueing) without a sound card.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (auto device = audio_open_device()) {
+    long_tone_cpu(*device, "sound device (SDL_AUDIODRIVER)", tone_seconds);
+  } else {
+    std::printf("  sound device: cannot be opened here\n");
+  }
+  return 0;
+}

@@ -1,0 +1,13 @@
+# The speaker's own tools: tone-probe plays tones through the program's
+# speaker; the audio bench measures the synthesiser and the speaker's timing.
+add_executable(tone-probe tools/tone_probe.cpp)
+target_link_libraries(tone-probe PRIVATE staverly_audio)
+
+add_executable(audio-bench bench/audio_bench.cpp)
+target_link_libraries(audio-bench PRIVATE staverly_audio)
+
+# What the speaker really plays, recorded by SDL's disk driver (no sound card
+# needed) and checked for each tone's frequency and length.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME audio.disk_recording
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/audio/disk_recording_test.py $<TARGET_FILE:tone-probe>)

@@ -1,0 +1,53 @@
+// tone-probe: plays tones through the program's own speaker, to hear it or to
+// record it (SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=out.raw).
+//   tone-probe [--device] HZ TICKS [HZ TICKS ...]
+// --device insists on the sound device: without one it fails (exit code 3)
+// instead of keeping time in silence.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/audio/audio.hpp"
+
+namespace {
+
+bool read_word(const char* text, uint16_t& value) {
+  char* end = nullptr;
+  long n = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || n < 0 || n > 65535) return false;
+  value = static_cast<uint16_t>(n);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 1;
+  bool device_only = argc > 1 && std::strcmp(argv[1], "--device") == 0;
+  if (device_only) ++first;
+  if (argc - first < 2 || (argc - first) % 2 != 0) {
+    std::fprintf(stderr, "usage: tone-probe [--device] HZ TICKS [HZ TICKS ...]  (a tick is 10 ms)\n");
+    return 2;
+  }
+  for (int i = first; i < argc; ++i) {
+    uint16_t unused = 0;
+    if (!read_word(argv[i], unused)) {
+      std::fprintf(stderr, "tone-probe: %s is not a number from 0 to 65535\n", argv[i]);
+      return 2;
+    }
+  }
+  std::unique_ptr<Speaker> speaker = device_only ? audio_open_device() : audio_open();
+  if (!speaker) {
+    std::fprintf(stderr, "tone-probe: the sound device cannot be opened\n");
+    return 3;
+  }
+  for (int i = first; i + 1 < argc; i += 2) {
+    uint16_t hz = 0, ticks = 0;
+    read_word(argv[i], hz);
+    read_word(argv[i + 1], ticks);
+    speaker->tone(hz, ticks);
+  }
+  return 0;  // the speaker waits for the last tone as it closes
+}
