@@ -120,7 +120,10 @@ bool DeviceSpeaker::open() {
 
 DeviceSpeaker::~DeviceSpeaker() {
   if (device_ == 0) return;
-  {
+  // If SDL as a whole has already been shut down, the device takes nothing
+  // more and there is nothing left to wait for.
+  const bool playing = SDL_WasInit(SDL_INIT_AUDIO) != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+  if (playing) {
     std::unique_lock lock(mutex_);
     if (!gone_ && wait_for_device(lock, 0)) {
       // Let the fade-out and the device's own buffer play out.

@@ -15,8 +15,9 @@ RATE = 48000
 FRAMES_PER_TICK = 480
 FADE_FRAMES = 72  # the fade-out into silence
 PEAK = 8192
-TUNE = [(440, 50), (30000, 25), (1000, 30), (0, 20), (2093, 40)]
-SOUNDING = [(hz, ticks) for hz, ticks in TUNE if 21 <= hz <= 20000]
+# A tone of 0 ticks lasts nothing; 30000 Hz (a rest) and 0 Hz are silence.
+TUNE = [(784, 0), (440, 50), (30000, 25), (1000, 30), (0, 20), (2093, 40)]
+SOUNDING = [(hz, ticks) for hz, ticks in TUNE if 21 <= hz <= 20000 and ticks > 0]
 
 
 def fail(message):
