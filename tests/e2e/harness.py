@@ -1,0 +1,368 @@
+"""End-to-end harness: a real program in a pseudo-terminal, read back by a
+terminal emulator (pyte), driven with the byte sequences real terminals send.
+
+    from harness import Terminal, run_tests
+
+    class MenuTest(unittest.TestCase):
+        def test_exit(self):
+            with Terminal("text", term="xterm-256color") as t:
+                t.wait_text(17, 30, "Enter your choice: ")
+                t.press("F5")
+                t.type("5")
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.modes(), t.modes_before)
+
+    if __name__ == "__main__":
+        run_tests()
+
+Waiting never uses fixed sleeps: wait_text / wait_for poll the screen, and
+wait_idle returns once the program has read every key sent, drawn its screen
+and is blocked waiting for the next key.
+"""
+import argparse
+import fcntl
+import os
+import select
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import time
+import unittest
+
+import pyte
+
+# Paths of the programs, by short name ("text", "compact", "graphics"), filled
+# from the command line by run_tests().
+PROGRAMS = {}
+
+# Generous: the machine may be busy building and running other tests.
+TIMEOUT = 30.0
+
+
+def _xterm_keys():
+    """Keys as xterm, VTE (GNOME Terminal), konsole, kitty and alacritty send
+    them in normal cursor mode."""
+    keys = {"Up": "\x1b[A", "Down": "\x1b[B", "Right": "\x1b[C", "Left": "\x1b[D",
+            "Home": "\x1b[H", "End": "\x1b[F", "PgUp": "\x1b[5~", "PgDn": "\x1b[6~",
+            "Ins": "\x1b[2~", "Del": "\x1b[3~"}
+    fkeys = {"F1": "P", "F2": "Q", "F3": "R", "F4": "S"}
+    tilde = {"F5": 15, "F6": 17, "F7": 18, "F8": 19, "F9": 20, "F10": 21, "F11": 23, "F12": 24}
+    for name, final in fkeys.items():
+        keys[name] = "\x1bO" + final
+    for name, number in tilde.items():
+        keys[name] = "\x1b[%d~" % number
+    mods = {"Shift": 2, "Alt": 3, "Ctrl": 5}
+    for mod, m in mods.items():
+        for name, final in {"Up": "A", "Down": "B", "Right": "C", "Left": "D",
+                            "Home": "H", "End": "F"}.items():
+            keys["%s+%s" % (mod, name)] = "\x1b[1;%d%s" % (m, final)
+        for name, number in {"PgUp": 5, "PgDn": 6, "Ins": 2, "Del": 3}.items():
+            keys["%s+%s" % (mod, name)] = "\x1b[%d;%d~" % (number, m)
+        for name, final in fkeys.items():
+            keys["%s+%s" % (mod, name)] = "\x1b[1;%d%s" % (m, final)
+        for name, number in tilde.items():
+            keys["%s+%s" % (mod, name)] = "\x1b[%d;%d~" % (number, m)
+    return keys
+
+
+def _tmux_keys():
+    """tmux and GNU screen: Home and End as \\E[1~ and \\E[4~, modified keys
+    passed on in the xterm form."""
+    keys = _xterm_keys()
+    keys.update({"Home": "\x1b[1~", "End": "\x1b[4~"})
+    return keys
+
+
+def _linux_keys():
+    """The Linux console: F1-F5 as \\E[[A-E, Shift+F1-F10 as F11-F20, no
+    modifiers on the cursor keys (Ctrl+Left/Right need their alternatives)."""
+    keys = {"Up": "\x1b[A", "Down": "\x1b[B", "Right": "\x1b[C", "Left": "\x1b[D",
+            "Home": "\x1b[1~", "End": "\x1b[4~", "PgUp": "\x1b[5~", "PgDn": "\x1b[6~",
+            "Ins": "\x1b[2~", "Del": "\x1b[3~"}
+    for i, final in enumerate("ABCDE"):
+        keys["F%d" % (i + 1)] = "\x1b[[" + final
+    for i, number in enumerate([17, 18, 19, 20, 21, 23, 24]):
+        keys["F%d" % (i + 6)] = "\x1b[%d~" % number
+    for i, number in enumerate([23, 24, 25, 26, 28, 29, 31, 32, 33, 34]):
+        keys["Shift+F%d" % (i + 1)] = "\x1b[%d~" % number
+    return keys
+
+
+def _rxvt_keys():
+    """rxvt-unicode: F1-F12 as \\E[11~ ..., Shift with '$', Ctrl with '^'."""
+    keys = {"Up": "\x1b[A", "Down": "\x1b[B", "Right": "\x1b[C", "Left": "\x1b[D",
+            "Home": "\x1b[7~", "End": "\x1b[8~", "PgUp": "\x1b[5~", "PgDn": "\x1b[6~",
+            "Ins": "\x1b[2~", "Del": "\x1b[3~",
+            "Ctrl+Up": "\x1bOa", "Ctrl+Down": "\x1bOb", "Ctrl+Right": "\x1bOc", "Ctrl+Left": "\x1bOd",
+            "Shift+Up": "\x1b[a", "Shift+Down": "\x1b[b", "Shift+Right": "\x1b[c", "Shift+Left": "\x1b[d",
+            "Ctrl+Home": "\x1b[7^", "Ctrl+End": "\x1b[8^"}
+    numbers = [11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24]
+    for i, number in enumerate(numbers):
+        keys["F%d" % (i + 1)] = "\x1b[%d~" % number
+        keys["Ctrl+F%d" % (i + 1)] = "\x1b[%d^" % number
+    for i, number in enumerate([23, 24, 25, 26, 28, 29, 31, 32, 33, 34]):
+        keys["Shift+F%d" % (i + 1)] = "\x1b[%d~" % number
+    keys["Shift+F11"] = "\x1b[23$"
+    keys["Shift+F12"] = "\x1b[24$"
+    return keys
+
+
+# What each kind of terminal sends for the keys that are not plain characters.
+KEYSETS = {"xterm": _xterm_keys(), "tmux": _tmux_keys(), "screen": _tmux_keys(),
+           "linux": _linux_keys(), "rxvt": _rxvt_keys()}
+
+# The key set a TERM value stands for.
+TERM_KEYSETS = {"xterm-256color": "xterm", "xterm": "xterm", "tmux-256color": "tmux",
+                "screen": "screen", "screen-256color": "screen", "linux": "linux",
+                "rxvt-unicode": "rxvt", "rxvt-unicode-256color": "rxvt"}
+
+# Keys every terminal sends the same way.
+COMMON_KEYS = {"Enter": "\r", "Esc": "\x1b", "Tab": "\t", "Backspace": "\x7f", "Space": " "}
+
+
+class _Screen(pyte.Screen):
+    """pyte's screen plus REP (repeat the last character), which ncurses
+    uses for runs of one character under xterm-256color."""
+
+    def __init__(self, columns, lines):
+        super().__init__(columns, lines)
+        self._last = " "
+
+    def draw(self, data):
+        if data:
+            self._last = data[-1]
+        super().draw(data)
+
+    def repeat_last(self, count=1, *args, **kwargs):
+        super().draw(self._last * max(1, count))
+
+
+class _Stream(pyte.ByteStream):
+    csi = dict(pyte.ByteStream.csi, b="repeat_last")
+
+
+def _stty_g(fd):
+    return subprocess.run(["stty", "-g"], stdin=fd, capture_output=True, text=True, check=True).stdout.strip()
+
+
+def _take_terminal():
+    # The pseudo-terminal becomes the program's controlling terminal, so that
+    # window-size changes reach it as they do in a real terminal.
+    os.setsid()
+    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+
+class Terminal:
+    """One run of a program in a pseudo-terminal of rows x cols under TERM."""
+
+    def __init__(self, program="text", term="xterm-256color", rows=25, cols=80,
+                 env=None, cwd=None, keyset=None, locale="C.UTF-8"):
+        self.term = term
+        self.keys = dict(KEYSETS[keyset or TERM_KEYSETS.get(term, "xterm")])
+        self.keys.update(COMMON_KEYS)
+        self.rows, self.cols = rows, cols
+        self.bytes_received = 0
+        self.master, self.slave = os.openpty()
+        self._set_size(self.slave, rows, cols)
+        # The modes a shell leaves the terminal in, as the program finds them.
+        self.modes_before = _stty_g(self.slave)
+        self.screen = _Screen(cols, rows)
+        self.stream = _Stream(self.screen)
+        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+                       "HOME": os.environ.get("HOME", "/tmp"),
+                       "TERM": term, "LC_ALL": locale}
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                environment[name] = os.environ[name]
+        # No sound card is needed: the program falls back to a silent speaker.
+        environment.setdefault("SDL_AUDIODRIVER", "dummy")
+        environment.update(env or {})
+        path = PROGRAMS.get(program, program)
+        self.proc = subprocess.Popen([path], stdin=self.slave, stdout=self.slave, stderr=self.slave,
+                                     cwd=cwd, env=environment, preexec_fn=_take_terminal, close_fds=True)
+
+    # --- the window -------------------------------------------------------
+    @staticmethod
+    def _set_size(fd, rows, cols):
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
+    def resize(self, rows, cols):
+        """Changes the window size as a terminal emulator does (the program
+        gets SIGWINCH)."""
+        self.rows, self.cols = rows, cols
+        self.screen.resize(rows, cols)
+        self._set_size(self.master, rows, cols)
+
+    # --- output -----------------------------------------------------------
+    def pump(self, timeout=0.05):
+        """Reads what the program has written so far into the emulator."""
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if not ready:
+            return False
+        try:
+            data = os.read(self.master, 65536)
+        except OSError:
+            return False
+        self.bytes_received += len(data)
+        self.stream.feed(data)
+        return bool(data)
+
+    def _drain(self):
+        while self.pump(0):
+            pass
+
+    def wait_for(self, condition, timeout=TIMEOUT, what="the screen"):
+        deadline = time.monotonic() + timeout
+        while True:
+            self._drain()
+            if condition():
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, self.dump()))
+            self.pump(0.05)
+
+    def wait_text(self, row, col, text, timeout=TIMEOUT):
+        self.wait_for(lambda: self.text_at(row, col, len(text)) == text, timeout,
+                      "%r at (%d, %d)" % (text, row, col))
+
+    def _blocked_on_keyboard(self):
+        """True when the program's main thread sleeps in poll() or select()
+        without a time limit: it has nothing left to do but wait for a key."""
+        try:
+            with open("/proc/%d/syscall" % self.proc.pid) as f:
+                fields = f.read().split()
+        except OSError:
+            return False
+        if not fields or fields[0] == "running":
+            return False
+        number = int(fields[0])
+        args = [int(a, 16) for a in fields[1:7]]
+        if number == 0:  # read(0, ...): a plain blocking read of the keyboard
+            return args[0] == 0
+        if number == 7:  # poll(fds, nfds, timeout)
+            return args[2] in (0xFFFFFFFF, 0xFFFFFFFFFFFFFFFF)
+        if number == 271:  # ppoll(fds, nfds, timeout pointer, ...)
+            return args[2] == 0
+        if number in (23, 270):  # select / pselect6: no timeout pointer
+            return args[4] == 0
+        return False
+
+    def _unread_input(self):
+        return struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+    def wait_idle(self, timeout=TIMEOUT):
+        """Returns once every key sent has been read and handled and the
+        screen is drawn: the program waits for the next key."""
+        deadline = time.monotonic() + timeout
+        settled = 0
+        while True:
+            self._drain()
+            if self.proc.poll() is not None:
+                return
+            if self._unread_input() == 0 and self._blocked_on_keyboard():
+                self._drain()
+                # Seen twice in a row, with nothing written in between.
+                settled += 1
+                if settled >= 2:
+                    return
+            else:
+                settled = 0
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for the program to wait for a key; screen:\n"
+                                     + self.dump())
+            self.pump(0.01)
+
+    # --- reading the screen ----------------------------------------------
+    def text_at(self, row, col, length):
+        line = self.screen.buffer[row]
+        return "".join(line[c].data for c in range(col, min(col + length, self.cols)))
+
+    def row_text(self, row):
+        return self.text_at(row, 0, self.cols).rstrip()
+
+    def lines(self):
+        return [self.row_text(r) for r in range(self.rows)]
+
+    def cursor(self):
+        return (self.screen.cursor.y, self.screen.cursor.x)
+
+    def cursor_visible(self):
+        return not self.screen.cursor.hidden
+
+    def dump(self):
+        return "\n".join("%2d|%s" % (r, line) for r, line in enumerate(self.lines()))
+
+    # --- input ------------------------------------------------------------
+    def send(self, data):
+        """Raw bytes (or text, sent as UTF-8) as the terminal would send them."""
+        if isinstance(data, str):
+            data = data.encode("utf-8")
+        os.write(self.master, data)
+
+    def type(self, text):
+        self.send(text)
+
+    def press(self, *names):
+        """Named keys as this terminal sends them: "F5", "Shift+F9",
+        "Ctrl+Left", "Ins", "Enter", "Esc", "Alt+x", "Ctrl+c" ..."""
+        for name in names:
+            self.send(self.key(name))
+
+    def key(self, name):
+        if name in self.keys:
+            return self.keys[name]
+        if name.startswith("Alt+") and len(name) == 5:
+            return "\x1b" + name[4]
+        if name.startswith("Ctrl+") and len(name) == 6 and name[5].isalpha():
+            return chr(ord(name[5].lower()) - ord("a") + 1)
+        raise KeyError("a %s terminal does not send %s" % (self.term, name))
+
+    # --- the end ----------------------------------------------------------
+    def signal(self, sig):
+        self.proc.send_signal(sig)
+
+    def wait_exit(self, timeout=TIMEOUT):
+        """The exit code (negative: ended by that signal)."""
+        deadline = time.monotonic() + timeout
+        while self.proc.poll() is None:
+            self.pump(0.02)
+            if time.monotonic() > deadline:
+                raise AssertionError("the program did not end; screen:\n" + self.dump())
+        self._drain()
+        return self.proc.returncode
+
+    def modes(self):
+        """The terminal's modes as `stty -g` prints them."""
+        return _stty_g(self.slave)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+
+def run_tests():
+    """Entry point of a test file: takes --text/--compact/--graphics program
+    paths (ctest passes them), then runs the file's unittest cases."""
+    parser = argparse.ArgumentParser()
+    for name in ("text", "compact", "graphics"):
+        parser.add_argument("--" + name)
+    args, rest = parser.parse_known_args()
+    for name in ("text", "compact", "graphics"):
+        if getattr(args, name):
+            PROGRAMS[name] = os.path.abspath(getattr(args, name))
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

@@ -1,0 +1,112 @@
+#!/usr/bin/python3
+"""The main menu of staverly-text on real terminal types: where it stands,
+keys that must only redraw it, and every way out leaving the terminal as it
+was."""
+import signal
+import unittest
+
+from harness import Terminal, run_tests
+
+TERMS = ["xterm-256color", "tmux-256color", "screen", "linux"]
+
+MENU = {(2, 32): "Staverly v1.6",
+        (10, 30): "[1]  Create a song",
+        (11, 30): "[2]  Play a song",
+        (12, 30): "[3]  Save the song",
+        (13, 30): "[4]  Alter a song",
+        (14, 30): "[5]  Exit to DOS",
+        (17, 30): "Enter your choice: "}
+
+
+def start(term, **kwargs):
+    t = Terminal("text", term=term, **kwargs)
+    t.wait_text(17, 30, "Enter your choice: ")
+    t.wait_idle()
+    return t
+
+
+class MenuTest(unittest.TestCase):
+    def assert_menu(self, t):
+        for (row, col), text in MENU.items():
+            self.assertEqual(t.text_at(row, col, len(text)), text, t.dump())
+        # The two notice lines start exactly at their columns.
+        for row, col in ((3, 26), (4, 30)):
+            self.assertEqual(t.text_at(row, 0, col).strip(), "", t.dump())
+            self.assertNotEqual(t.text_at(row, col, 1), " ", t.dump())
+        # Nothing else anywhere on the screen.
+        for row in range(25):
+            if row not in (2, 3, 4, 10, 11, 12, 13, 14, 17):
+                self.assertEqual(t.row_text(row), "", "row %d:\n%s" % (row, t.dump()))
+        self.assertEqual(t.cursor(), (17, 49))
+
+    def test_menu_positions_and_exit(self):
+        for term in TERMS:
+            with self.subTest(term=term), start(term) as t:
+                self.assert_menu(t)
+                self.assertTrue(t.cursor_visible())
+                t.type("5")
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.modes(), t.modes_before)
+
+    def test_keys_that_only_redraw(self):
+        for term in TERMS:
+            with self.subTest(term=term), start(term) as t:
+                first = t.lines()
+                # The Linux console sends no Ctrl+Left: its alternative is Alt+comma.
+                ctrl_left = "Alt+," if term == "linux" else "Ctrl+Left"
+                for key in ("F1", "Shift+F9", ctrl_left, "Esc", "F10", "Ins", "Del"):
+                    t.press(key)
+                    t.wait_idle()
+                    self.assertEqual(t.lines(), first, "after %s:\n%s" % (key, t.dump()))
+                    self.assertEqual(t.cursor(), (17, 49), key)
+                t.type("5")
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.modes(), t.modes_before)
+
+    def test_keys_typed_ahead_all_at_once(self):
+        with start("xterm-256color") as t:
+            first = t.lines()
+            t.send(t.key("F1") + t.key("Shift+F9") + t.key("Ctrl+Left") + "6x\x1b[I\x1b[?64;1c")
+            t.wait_idle()
+            self.assertEqual(t.lines(), first, t.dump())
+            t.type("5")
+            self.assertEqual(t.wait_exit(), 0)
+
+    def test_signals_restore_the_terminal(self):
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
+            with self.subTest(signal=sig.name), start("xterm-256color") as t:
+                t.signal(sig)
+                code = t.wait_exit()
+                self.assertIn(code, (128 + sig, -sig))
+                self.assertEqual(t.modes(), t.modes_before)
+
+    def test_ctrl_c_ends_with_130(self):
+        with start("tmux-256color") as t:
+            t.press("Ctrl+c")
+            self.assertEqual(t.wait_exit(), 130)
+            self.assertEqual(t.modes(), t.modes_before)
+
+    def test_small_window_waits_until_large_enough(self):
+        with Terminal("text", rows=20, cols=70) as t:
+            t.wait_for(lambda: "80" in t.row_text(0) and "25" in t.row_text(0), what="the size notice")
+            t.wait_idle()
+            t.type("6")
+            t.wait_idle()
+            self.assertIsNone(t.proc.poll())
+            t.resize(25, 80)
+            t.wait_text(17, 30, "Enter your choice: ")
+            t.wait_idle()
+            self.assert_menu(t)
+            t.type("5")
+            self.assertEqual(t.wait_exit(), 0)
+
+    def test_without_utf8_locale(self):
+        with start("xterm-256color", locale="C") as t:
+            self.assert_menu(t)
+            t.type("5")
+            self.assertEqual(t.wait_exit(), 0)
+            self.assertEqual(t.modes(), t.modes_before)
+
+
+if __name__ == "__main__":
+    run_tests()
