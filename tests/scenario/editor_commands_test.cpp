@@ -256,4 +256,19 @@ TEST(EditorBlock, BlockKeysAskTheirQuestionsAndGiveTheMarkBack) {
   }
 }
 
+TEST(EditorEntry, PlusEntersTheNoteAndSpaceSoundsATestNote) {
+  Editor e;
+  e.keys("<Up> <Up> <F5> +");  // G on the second line, a quarter of 52 ticks
+  ASSERT_EQ(e.s.tones().size(), 1u);
+  EXPECT_EQ(e.s.tones()[0], (Tone{392, 52}));
+  EXPECT_EQ(song_count, 1);
+  EXPECT_EQ(e.s.char_at(11, 6), 0x02);
+  e.expect_mark(11, 8);
+  e.keys("<Space>");
+  ASSERT_EQ(e.s.tones().size(), 2u);
+  EXPECT_EQ(e.s.tones()[1], (Tone{392, 26}));  // an eighth of the whole note
+  EXPECT_EQ(song_count, 1);
+  e.expect_mark(11, 8);
+}
+
 }  // namespace
