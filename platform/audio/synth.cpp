@@ -45,20 +45,20 @@ SquareSynth::SquareSynth() {
 void SquareSynth::add_edge(double offset, double step) {
   // Each frame near the edge gets the difference between the band-limited
   // step and the ideal step that the plain wave already holds. The edge lies
-  // `offset` (0 to 1] after the frame being computed; distances are taken
-  // from that frame in small numbers, so a frame before the edge is never
-  // mistaken for one after it.
+  // `offset` (0 to 1] after the frame being computed; distances are counted
+  // from that frame in whole frames plus one shared fraction, so a frame
+  // before the edge is never mistaken for one after it.
   constexpr int W = SYNTH_EDGE_HALF_WIDTH;
   offset = std::clamp(offset, 1e-12, 1.0);
+  const double first = (1.0 - offset) * TABLE_STEPS;  // table position of the frame W - 1 before
+  const auto base = static_cast<size_t>(first);
+  const auto frac = static_cast<float>(first - static_cast<double>(base));
+  const auto amount = static_cast<float>(step);
   for (int k = 1 - W; k <= W; ++k) {
-    double x = k - offset;  // -W to W
-    if (x <= -W) continue;
-    double pos = (x + W) * TABLE_STEPS;
-    auto i = std::min(static_cast<int>(pos), 2 * W * TABLE_STEPS);
-    double frac = pos - i;
-    double band_limited = step_table_[static_cast<size_t>(i)] + frac * (step_table_[static_cast<size_t>(i) + 1] - step_table_[static_cast<size_t>(i)]);
-    double ideal = x >= 0 ? 1.0 : 0.0;
-    wave_[(frame_ + k) & (RING - 1)] += static_cast<float>(step * (band_limited - ideal));
+    const size_t i = base + static_cast<size_t>(k - 1 + W) * TABLE_STEPS;
+    const float band_limited = step_table_[i] + frac * (step_table_[i + 1] - step_table_[i]);
+    const float ideal = k >= 1 ? 1.0f : 0.0f;  // the plain wave has stepped from the next frame on
+    wave_[(frame_ + k) & (RING - 1)] += amount * (band_limited - ideal);
   }
 }
 
