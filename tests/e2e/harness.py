@@ -22,6 +22,7 @@ and is blocked waiting for the next key.
 import argparse
 import fcntl
 import os
+import resource
 import select
 import signal
 import struct
@@ -152,6 +153,8 @@ def _take_terminal():
     # window-size changes reach it as they do in a real terminal.
     os.setsid()
     fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+    # Runs ended by a crash signal leave no core files behind.
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
 class Terminal:

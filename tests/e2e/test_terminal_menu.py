@@ -80,6 +80,14 @@ class MenuTest(unittest.TestCase):
                 self.assertIn(code, (128 + sig, -sig))
                 self.assertEqual(t.modes(), t.modes_before)
 
+    def test_crash_signals_restore_the_terminal(self):
+        for sig in (signal.SIGSEGV, signal.SIGABRT):
+            with self.subTest(signal=sig.name), start("xterm-256color") as t:
+                t.signal(sig)
+                self.assertEqual(t.wait_exit(), -sig)
+                self.assertEqual(t.modes(), t.modes_before)
+                self.assertTrue(t.cursor_visible())
+
     def test_ctrl_c_ends_with_130(self):
         with start("tmux-256color") as t:
             t.press("Ctrl+c")
