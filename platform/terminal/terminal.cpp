@@ -150,7 +150,7 @@ class CursesTerminal : public TerminalDevices, public Keyboard, public Display {
   void prepare_reset_bytes();
   void end_if_asked();
   void follow_window_size();
-  void read_keys(int timeout_ms);
+  bool read_keys(int timeout_ms);
   void settle_lone_escape();
   int escape_wait_left_ms() const;
   void draw();
@@ -167,6 +167,7 @@ class CursesTerminal : public TerminalDevices, public Keyboard, public Display {
   bool full_redraw_ = true;
   int escape_delay_ms_ = DEFAULT_ESCAPE_DELAY_MS;
   Clock::time_point last_byte_{};
+  bool all_read_ = true;  // the last read took every byte there was
   KeyDecoder decoder_;
   Screen wanted_{};  // the screen model as last presented
   Screen shown_{};   // what the terminal shows
@@ -348,31 +349,33 @@ void CursesTerminal::settle_lone_escape() {
 }
 
 // Waits up to timeout_ms (-1: without end) for bytes, a signal or a window
-// change, and decodes what came.
-void CursesTerminal::read_keys(int timeout_ms) {
+// change, and decodes what came. False when no byte came.
+bool CursesTerminal::read_keys(int timeout_ms) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-  if (poll(fds, 2, timeout_ms) <= 0) return;
+  if (poll(fds, 2, timeout_ms) <= 0) return false;
   if (fds[1].revents & POLLIN) {
     char drain[64];
     while (read(wake_pipe[0], drain, sizeof drain) > 0) {
     }
   }
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-    unsigned char bytes[512];
-    ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n <= 0) throw ProgramExit{128 + SIGHUP};  // the terminal has gone
-    settle_lone_escape();  // the ESC held before a pause was the Esc key
-    for (ssize_t i = 0; i < n; ++i) decoder_.feed(bytes[i]);
-    last_byte_ = Clock::now();
-  }
+  if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+  unsigned char bytes[512];
+  ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  if (n <= 0) throw ProgramExit{128 + SIGHUP};  // the terminal has gone
+  // An ESC that ended everything typed so far, a pause ago, was the Esc key.
+  // (One cut off by a full read is not: the rest was already waiting.)
+  if (all_read_) settle_lone_escape();
+  for (ssize_t i = 0; i < n; ++i) decoder_.feed(bytes[i]);
+  last_byte_ = Clock::now();
+  all_read_ = static_cast<size_t>(n) < sizeof bytes;
+  return true;
 }
 
 bool CursesTerminal::key_waiting() {
   end_if_asked();
   follow_window_size();
-  read_keys(0);
-  settle_lone_escape();
+  if (!read_keys(0)) settle_lone_escape();
   end_if_asked();
   follow_window_size();
   // While the window is too small, keys are not for the program.
@@ -390,7 +393,8 @@ KeyEvent CursesTerminal::take_key() {
     if (decoder_.holding()) {
       timeout = escape_wait_left_ms();
       if (timeout <= 0) {
-        decoder_.silence();
+        // The pause is over, unless more bytes are already waiting.
+        if (!read_keys(0)) decoder_.silence();
         continue;
       }
     }
