@@ -1,8 +1,104 @@
 #include "songfile/songfile.hpp"
 
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/prompt.hpp"
+#include "songfile/disk.hpp"
+#include "songfile/format.hpp"
 #include "state/state.hpp"
 
-// Placeholder until song files land.
-void song_save() {}
-void song_load() { load_stop = 1; }
-void song_catalogue() {}
+namespace {
+
+// Where a failure is told: the row below the name prompts.
+constexpr int16_t MESSAGE_ROW = 23;
+constexpr int16_t MESSAGE_COL = 5;
+constexpr int16_t PROMPT_ROW = 22;
+constexpr int16_t PROMPT_COL = 5;
+// Names that fit above the name prompt: rows 0-21, five to a row.
+constexpr size_t CATALOGUE_MAX = 22 * 5;
+
+// One line at the message place, cut to the screen's width.
+void show_message(const std::string& text) {
+  con_goto(MESSAGE_ROW, MESSAGE_COL);
+  con_clear_eol();
+  con_puts(text.substr(0, SCREEN_COLS - MESSAGE_COL).c_str());
+}
+
+void clear_message() {
+  con_goto(MESSAGE_ROW, MESSAGE_COL);
+  con_clear_eol();
+}
+
+// The typed song name, cut to what counts. Empty after Enter alone or Ctrl-Z.
+std::string read_song_name() {
+  char name_buffer[PROMPT_WORD_BYTES] = "";
+  prompt_read("%s", name_buffer);
+  return song_name_cut(name_buffer);
+}
+
+}  // namespace
+
+bool song_save() {
+  con_goto(PROMPT_ROW, PROMPT_COL);
+  con_puts("Enter song name to save: ");
+  const std::string name = read_song_name();
+  const size_t count = static_cast<size_t>(std::clamp<int>(song_count, 0, SONG_CAPACITY_MAX));
+  const std::vector<uint8_t> bytes = encode_song(std::span<const uint16_t>(song_pitch, count),
+                                                 std::span<const uint16_t>(song_duration, count));
+  const int error = write_file_replacing(song_file_name(name), bytes);
+  if (error == 0) return true;
+  show_message("Cannot save " + name + std::string(SONG_EXTENSION) + ": " + std::strerror(error) + " (press a key)");
+  con_read_key();
+  return false;
+}
+
+void song_load() {
+  song_count = 0;
+  bool message_shown = false;
+  for (;;) {
+    con_goto(PROMPT_ROW, PROMPT_COL);
+    con_clear_eol();
+    con_puts("Enter song: ");
+    const std::string name = read_song_name();
+    if (name.empty()) {
+      load_stop = 1;
+      break;
+    }
+    // Room for N - 1 notes, so that song_count stays below the capacity.
+    const size_t max_notes = static_cast<size_t>(std::max<int>(song_capacity() - 1, 0));
+    std::vector<uint8_t> bytes;
+    const int error = read_file_any_case(song_file_name(name), max_notes * 4, bytes);
+    if (error == 0) {
+      song_count = static_cast<int16_t>(decode_song(bytes, std::span<uint16_t>(song_pitch, max_notes),
+                                                    std::span<uint16_t>(song_duration, max_notes)));
+      break;
+    }
+    show_message("No song " + name + ": " + std::strerror(error));
+    message_shown = true;
+  }
+  if (message_shown) clear_message();
+}
+
+void song_catalogue() { song_catalogue_of("."); }
+
+void song_catalogue_of(const std::string& dir) {
+  con_clear();
+  con_goto(0, 0);
+  std::vector<std::string> names;
+  const int error = list_song_names(dir, names);
+  if (error != 0) {
+    con_puts("\nUnable to read directory");
+    con_printf("\nError is DOS # %d", error);
+    return;
+  }
+  if (names.size() > CATALOGUE_MAX) names.resize(CATALOGUE_MAX);
+  for (std::string& name : names) {
+    name.resize(SONG_NAME_MAX, ' ');
+    con_printf("        %.8s", name.c_str());
+  }
+}

@@ -1,5 +1,15 @@
 #pragma once
 // Song files: the .sng format, save, load and the song catalogue.
-void song_save();
+#include <string>
+
+// Asks for a name and writes the song in memory to NAME.sng. A save that
+// fails says why at the prompt area, waits for a key and returns false; the
+// song in memory and any song already on disk are kept.
+bool song_save();
+// Asks for a name and loads NAME.sng in place of the song in memory, asking
+// again while no such song can be read; an empty name sets load_stop.
 void song_load();
+// Lists the songs of the current directory, five to a row, from the top.
 void song_catalogue();
+// The same list for the songs of directory dir.
+void song_catalogue_of(const std::string& dir);

@@ -1,0 +1,22 @@
+#pragma once
+// The disk side of song files. Each returns 0 on success or the system's
+// error number (errno) of what failed.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// Writes bytes to path so that the file is either the old one, untouched, or
+// the complete new one: a temporary file beside it is written, flushed to the
+// disk and renamed over it. On failure no temporary file is left behind.
+int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes);
+
+// The first max_bytes bytes of the file at path (all of it when shorter).
+// When no file has that exact name, a file of the same directory whose name
+// differs only in letter case is read instead.
+int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes);
+
+// The catalogue names (code page 437) of the song files in directory dir,
+// in catalogue order. Directories are never songs, whatever their name.
+int list_song_names(const std::string& dir, std::vector<std::string>& names);

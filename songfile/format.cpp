@@ -1,0 +1,97 @@
+#include "songfile/format.hpp"
+
+#include <algorithm>
+
+#include "songfile/cp437.hpp"
+
+namespace {
+
+void put_word(std::vector<uint8_t>& bytes, uint16_t word) {
+  bytes.push_back(static_cast<uint8_t>(word & 0xFF));
+  bytes.push_back(static_cast<uint8_t>(word >> 8));
+}
+
+uint16_t word_at(std::span<const uint8_t> bytes, size_t offset) {
+  return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+// Record-based disks pad a file with 0x1A up to a whole record. Only a block
+// that starts with padding running to the end of the file is taken for it:
+// a pitch whose low byte is 0x1A (282 Hz is 0x011A) may begin a block of a
+// real song and must load.
+bool padding_from(std::span<const uint8_t> bytes, size_t offset) {
+  if (offset % PAD_BLOCK_BYTES != 0) return false;
+  return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.end(),
+                     [](uint8_t b) { return b == PAD_BYTE; });
+}
+
+std::string lower_cp437(std::string_view cp437) {
+  std::string out(cp437);
+  for (char& c : out) c = static_cast<char>(cp437_lower(static_cast<uint8_t>(c)));
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode_song(std::span<const uint16_t> pitch, std::span<const uint16_t> duration) {
+  std::vector<uint8_t> bytes;
+  const size_t count = std::min(pitch.size(), duration.size());
+  bytes.reserve(count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    put_word(bytes, pitch[i]);
+    put_word(bytes, duration[i]);
+  }
+  return bytes;
+}
+
+size_t decode_song(std::span<const uint8_t> bytes, std::span<uint16_t> pitch, std::span<uint16_t> duration) {
+  const size_t capacity = std::min(pitch.size(), duration.size());
+  size_t count = 0;
+  size_t offset = 0;
+  while (count < capacity) {
+    if (bytes.size() - offset < 2 || padding_from(bytes, offset)) break;
+    const uint16_t p = word_at(bytes, offset);
+    if (p == SONG_FILE_END_PITCH) break;
+    offset += 2;
+    pitch[count] = p;
+    if (bytes.size() - offset >= 2) {
+      duration[count] = word_at(bytes, offset);
+      offset += 2;
+    } else {
+      duration[count] = MISSING_DURATION;
+      offset = bytes.size();
+    }
+    ++count;
+  }
+  return count;
+}
+
+std::string song_name_cut(std::string_view typed) { return std::string(typed.substr(0, SONG_NAME_MAX)); }
+
+std::string song_file_name(std::string_view typed) {
+  return cp437_to_utf8(song_name_cut(typed)) + std::string(SONG_EXTENSION);
+}
+
+std::optional<std::string> catalogue_name(std::string_view file_name) {
+  const size_t dot = file_name.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  if (lower_cp437(file_name.substr(dot)) != SONG_EXTENSION) return std::nullopt;
+  std::optional<std::string> name = utf8_to_cp437(file_name.substr(0, dot));
+  if (!name || name->empty() || name->size() > SONG_NAME_MAX) return std::nullopt;
+  const char first = (*name)[0];
+  if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) return std::nullopt;
+  if (name->find_first_of(" \t") != std::string::npos) return std::nullopt;
+  return name;
+}
+
+bool catalogue_before(const std::string& a, const std::string& b) {
+  const std::string la = lower_cp437(a), lb = lower_cp437(b);
+  if (la != lb) return la < lb;
+  return a < b;
+}
+
+std::string file_name_folded(std::string_view file_name) {
+  std::optional<std::string> cp437 = utf8_to_cp437(file_name);
+  if (!cp437) return std::string(file_name);
+  return lower_cp437(*cp437);
+}
