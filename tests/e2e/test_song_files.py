@@ -1,0 +1,165 @@
+#!/usr/bin/python3
+"""A song's way through its files in staverly-text: created in the editor,
+saved, listed, loaded and played, altered in the edit menu and saved over the
+old file. The files are checked byte by byte, and what was played is recorded
+by SDL's disk driver (48000 Hz, mono, signed 16-bit)."""
+import array
+import os
+import sys
+import tempfile
+import unittest
+
+from harness import Terminal, run_tests
+
+RATE = 48000
+FRAMES_PER_TICK = 480
+
+# Treble clef, no octave shift, 4 beats a measure and a whole note, tempo 5:
+# a quarter lasts 60 ticks.
+SETUP = ["t", "", "4", "4", "5"]
+
+# The quarter on the bottom line (330 Hz), then a quarter rest: each word low
+# byte first, pitch then length.
+CREATED = bytes([0x4A, 0x01, 0x3C, 0x00, 0x30, 0x75, 0x3C, 0x00])
+# One octave up and half as long.
+ALTERED = bytes([0x94, 0x02, 0x1E, 0x00, 0x30, 0x75, 0x1E, 0x00])
+
+
+def sounded_runs(samples):
+    """(Hz, frames) of each stretch of sound between silences of at least
+    10 ms, the pitch from the stretch's upward zero crossings."""
+    runs = []
+    start = last_loud = None
+    quiet_gap = FRAMES_PER_TICK
+    for i, s in enumerate(samples):
+        if abs(s) > 200:
+            if start is None or i - last_loud > quiet_gap:
+                if start is not None:
+                    runs.append((start, last_loud + 1))
+                start = i
+            last_loud = i
+    if start is not None:
+        runs.append((start, last_loud + 1))
+    tones = []
+    for begin, end in runs:
+        ups = sum(1 for i in range(begin + 1, end) if samples[i - 1] < 0 <= samples[i])
+        frames = end - begin
+        tones.append((ups * RATE / frames, frames))
+    return tones
+
+
+class SongFilesTest(unittest.TestCase):
+    def answer(self, t, row, question, text):
+        t.wait_text(row, 5, question)
+        t.wait_idle()
+        t.type(text)
+        t.press("Enter")
+
+    def test_create_save_list_play_alter_and_save_again(self):
+        with tempfile.TemporaryDirectory() as work:
+            recording = os.path.join(work, "played.raw")
+            env = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": recording}
+            with open(os.path.join(work, "NOTES.TXT"), "wb") as f:
+                f.write(b"not a song")
+            with Terminal("text", term="xterm-256color", env=env, cwd=work) as t:
+                # Create: a quarter and a quarter rest, heard as entered and
+                # once more on leaving the editor.
+                t.wait_text(17, 30, "Enter your choice: ")
+                t.wait_idle()
+                t.type("1")
+                for answer in SETUP:
+                    t.wait_idle()
+                    t.type(answer)
+                    t.press("Enter")
+                t.wait_text(23, 33, "Hit ? for help")
+                t.wait_idle()
+                t.press("F5")
+                t.type("+")
+                t.wait_idle()
+                t.press("F10")
+                t.type("+")
+                t.wait_idle()
+                t.type("q")
+                t.wait_text(17, 30, "Enter your choice: ")
+                t.wait_idle()
+
+                # Save.
+                t.type("3")
+                self.answer(t, 22, "Enter song name to save: ", "Tune")
+                t.wait_text(17, 30, "Enter your choice: ")
+                t.wait_idle()
+                with open(os.path.join(work, "Tune.sng"), "rb") as f:
+                    self.assertEqual(f.read(), CREATED)
+
+                # List and play, the name typed in another letter case.
+                t.type("2")
+                t.wait_text(22, 5, "Enter song: ")
+                t.wait_idle()
+                self.assertEqual(t.row_text(0), "        Tune", t.dump())
+                self.assertEqual(t.row_text(1), "", t.dump())
+                t.type("tune")
+                t.press("Enter")
+                t.wait_idle()
+                t.type("nosuch")
+                t.press("Enter")
+                t.wait_text(23, 5, "No song nosuch: No such file or directory")
+                t.wait_idle()
+                t.press("Enter")
+                t.wait_text(17, 30, "Enter your choice: ")
+                t.wait_idle()
+
+                # Alter: one octave up, twice as fast, play, save over the old file.
+                t.type("4")
+                t.wait_text(22, 5, "Enter song: ")
+                t.wait_idle()
+                t.type("Tune")
+                t.press("Enter")
+                t.wait_text(4, 35, "Edit Menu")
+                t.wait_idle()
+                t.type("1")
+                self.answer(t, 19, "Adjust octave up or down (U/D)? ", "u")
+                t.wait_idle()
+                t.type("2")
+                self.answer(t, 19, "Enter speed adjustment (0.1 - 5.0): ", "0.5")
+                t.wait_idle()
+                self.assertEqual(t.row_text(19), "", t.dump())
+                t.type("3")
+                t.wait_idle()
+                t.type("4")
+                self.answer(t, 22, "Enter song name to save: ", "Tune")
+                # Saved: the songs are listed again for the next one.
+                t.wait_text(22, 5, "Enter song: ")
+                t.wait_idle()
+                self.assertEqual(t.row_text(0), "        Tune", t.dump())
+                with open(os.path.join(work, "Tune.sng"), "rb") as f:
+                    self.assertEqual(f.read(), ALTERED)
+                self.assertEqual(sorted(os.listdir(work)), ["NOTES.TXT", "Tune.sng", "played.raw"])
+
+                # An empty name, then the edit menu's return choice, then the end.
+                t.press("Enter")
+                t.wait_text(4, 35, "Edit Menu")
+                t.wait_idle()
+                t.type("5")
+                t.wait_text(17, 30, "Enter your choice: ")
+                t.wait_idle()
+                t.type("5")
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.modes(), t.modes_before)
+
+            samples = array.array("h")
+            with open(recording, "rb") as f:
+                samples.frombytes(f.read())
+            if sys.byteorder == "big":
+                samples.byteswap()
+
+        # Entered, on leaving the editor, loaded and played, altered and played.
+        expected = [(330, 60), (330, 60), (330, 60), (660, 30)]
+        heard = sounded_runs(samples)
+        self.assertEqual(len(heard), len(expected), heard)
+        for (hz, frames), (want_hz, ticks) in zip(heard, expected):
+            self.assertAlmostEqual(hz, want_hz, delta=want_hz * 0.02, msg=heard)
+            self.assertAlmostEqual(frames, ticks * FRAMES_PER_TICK, delta=2 * RATE / want_hz + 100, msg=heard)
+
+
+if __name__ == "__main__":
+    run_tests()
