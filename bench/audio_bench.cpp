@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// CPU time of this thread alone: the synthesiser's speed does not depend on
+// what else the machine is doing.
+double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 double cpu_seconds() {
   rusage usage{};
@@ -63,11 +72,11 @@ void synth_speed(int seconds) {
     SquareSynth synth;
     std::vector<int16_t> out;
     out.reserve(static_cast<size_t>(seconds) * SYNTH_SAMPLE_RATE);
-    const auto start = Clock::now();
+    const double start = thread_cpu_seconds();
     for (const Note& n : c.notes) synth.render(n.hz, n.ticks, out);
-    const double took = seconds_since(start);
+    const double took = thread_cpu_seconds() - start;
     const double rate = static_cast<double>(out.size()) / took;
-    std::printf("  %-24s %12.0f frames/s  = %7.0f x real time\n", c.name, rate, rate / SYNTH_SAMPLE_RATE);
+    std::printf("  %-24s %12.0f frames per CPU second = %6.0f x real time\n", c.name, rate, rate / SYNTH_SAMPLE_RATE);
   }
 }
 
