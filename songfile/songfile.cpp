@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "console/console.hpp"
 #include "console/prompt.hpp"
+#include "songfile/cp437.hpp"
 #include "songfile/disk.hpp"
 #include "songfile/format.hpp"
 #include "state/state.hpp"
@@ -22,11 +24,30 @@ constexpr int16_t PROMPT_COL = 5;
 // Names that fit above the name prompt: rows 0-21, five to a row.
 constexpr size_t CATALOGUE_MAX = 22 * 5;
 
-// One line at the message place, cut to the screen's width.
+// The last column a message may use: the edit menu blanks its work area up
+// to column 78.
+constexpr int16_t MESSAGE_LAST_COL = 78;
+
+// One line at the message place, cut to fit.
 void show_message(const std::string& text) {
   con_goto(MESSAGE_ROW, MESSAGE_COL);
   con_clear_eol();
-  con_puts(text.substr(0, SCREEN_COLS - MESSAGE_COL).c_str());
+  con_puts(text.substr(0, MESSAGE_LAST_COL - MESSAGE_COL + 1).c_str());
+}
+
+// The system's reason for an error, in the screen's characters: the text
+// comes in the user's language as UTF-8, and a character the screen cannot
+// show becomes '?'.
+std::string reason_text(int error) {
+  const std::string reason = std::strerror(error);
+  if (std::optional<std::string> shown = utf8_to_cp437(reason)) return *shown;
+  std::string ascii;
+  for (char c : reason) {
+    const auto code = static_cast<uint8_t>(c);
+    if (code >= 0x80 && code < 0xC0) continue;  // the rest of a character already replaced
+    ascii.push_back(code >= 0x20 && code < 0x7F ? c : '?');
+  }
+  return ascii;
 }
 
 void clear_message() {
@@ -52,7 +73,7 @@ bool song_save() {
                                                  std::span<const uint16_t>(song_duration, count));
   const int error = write_file_replacing(song_file_name(name), bytes);
   if (error == 0) return true;
-  show_message("Cannot save " + name + std::string(SONG_EXTENSION) + ": " + std::strerror(error) + " (press a key)");
+  show_message("Cannot save " + name + std::string(SONG_EXTENSION) + ": " + reason_text(error) + " (press a key)");
   con_read_key();
   return false;
 }
@@ -78,7 +99,7 @@ void song_load() {
                                                     std::span<uint16_t>(song_duration, max_notes)));
       break;
     }
-    show_message("No song " + name + ": " + std::strerror(error));
+    show_message("No song " + name + ": " + reason_text(error));
     message_shown = true;
   }
   if (message_shown) clear_message();
