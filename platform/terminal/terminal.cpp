@@ -39,6 +39,7 @@ constexpr int DEFAULT_ESCAPE_DELAY_MS = 50;
 
 volatile sig_atomic_t pending_signal = 0;  // a signal asked the program to end
 volatile sig_atomic_t window_resized = 0;
+volatile sig_atomic_t stop_asked = 0;      // SIGTSTP from outside (Ctrl-Z is a key here)
 volatile sig_atomic_t terminal_taken = 0;
 int wake_pipe[2] = {-1, -1};
 termios saved_modes{};        // the terminal's modes as the program found them
@@ -115,6 +116,13 @@ extern "C" void on_window_change(int) {
   errno = saved_errno;
 }
 
+extern "C" void on_stop_signal(int) {
+  int saved_errno = errno;
+  stop_asked = 1;
+  if (wake_pipe[1] >= 0) (void)!write(wake_pipe[1], "t", 1);
+  errno = saved_errno;
+}
+
 struct SavedAction {
   int sig;
   struct sigaction action;
@@ -149,6 +157,7 @@ class CursesTerminal : public TerminalDevices, public Keyboard, public Display {
   void hold_back_stderr();
   void prepare_reset_bytes();
   void end_if_asked();
+  void stop_if_asked();
   void follow_window_size();
   bool read_keys(int timeout_ms);
   void settle_lone_escape();
@@ -263,6 +272,7 @@ void CursesTerminal::install_handlers() {
   for (int sig : ending_signals) install(sig, on_ending_signal);
   for (int sig : crash_signals) install(sig, on_crash_signal);
   install(SIGWINCH, on_window_change);
+  install(SIGTSTP, on_stop_signal);
 }
 
 void CursesTerminal::restore_handlers() {
@@ -327,7 +337,28 @@ void CursesTerminal::end_if_asked() {
   if (sig != 0) throw ProgramExit{128 + sig};
 }
 
+// Stopped from outside: the terminal goes back to the shell as it was while
+// the program sleeps, and the screen comes back when it is continued.
+void CursesTerminal::stop_if_asked() {
+  if (!stop_asked) return;
+  stop_asked = 0;
+  endwin();
+  terminal_taken = 0;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
+  struct sigaction stop_now {}, ours {};
+  stop_now.sa_handler = SIG_DFL;
+  sigemptyset(&stop_now.sa_mask);
+  sigaction(SIGTSTP, &stop_now, &ours);
+  raise(SIGTSTP);  // sleeps here until continued
+  sigaction(SIGTSTP, &ours, nullptr);
+  reset_prog_mode();
+  terminal_taken = 1;
+  window_resized = 1;  // the window may have changed meanwhile
+  full_redraw_ = true;
+}
+
 void CursesTerminal::follow_window_size() {
+  stop_if_asked();
   if (!window_resized) return;
   window_resized = 0;
   winsize size{};
