@@ -2,6 +2,7 @@
 // The seam between the program and the machine under it. Everything the
 // program needs of a PC (screen, keyboard, speaker) is asked for through
 // these three small interfaces; each backend in platform/ provides them.
+#include <array>
 #include <cstdint>
 
 #include "console/screen.hpp"
@@ -21,11 +22,18 @@ class Keyboard {
   virtual KeyEvent take_key() = 0;  // blocks until a key arrives
 };
 
+// The glyphs of codes 128-255 in graphics mode: 8 bytes a glyph, top row
+// first, the most significant bit the leftmost pixel.
+using NoteFontTable = std::array<uint8_t, 1024>;
+
 class Display {
  public:
   virtual ~Display() = default;
   virtual void present(const Screen& screen) = 0;  // show the screen model as it is now
   virtual void set_mode(int mode) = 0;             // text 2/3/7, graphics 6
+  // The table that graphics mode draws codes 128-255 from (the display keeps
+  // a copy). Displays that draw no pixels ignore it.
+  virtual void set_note_font(const NoteFontTable& table) { (void)table; }
 };
 
 class Speaker {

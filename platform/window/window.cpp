@@ -1,0 +1,225 @@
+#include "platform/window/window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+#include "console/program_exit.hpp"
+#include "platform/window/builtin_font.hpp"
+#include "platform/window/keymap.hpp"
+#include "platform/window/picture.hpp"
+
+namespace {
+
+constexpr uint32_t LIT = 0xFFFFFFFF;   // white, the one colour of the graphics screen
+constexpr uint32_t DARK = 0xFF000000;
+constexpr int ASPECT_W = 4, ASPECT_H = 3;  // the shape of the display the screen was made for
+
+class SdlWindow final : public WindowDevices, private Keyboard, private Display {
+ public:
+  explicit SdlWindow(const char* title) : title_(title) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+  }
+
+  ~SdlWindow() override {
+    if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+    if (frame_ != nullptr) SDL_DestroyTexture(frame_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  Keyboard& keyboard() override { return *this; }
+  Display& display() override { return *this; }
+
+  // Keyboard
+
+  bool key_waiting() override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handle(event);
+    return !keys_.empty() || closed_;
+  }
+
+  KeyEvent take_key() override {
+    for (;;) {
+      end_if_closed();
+      if (!keys_.empty()) {
+        KeyEvent key = keys_.front();
+        keys_.pop_front();
+        return key;
+      }
+      SDL_Event event;
+      if (SDL_WaitEvent(&event) == 0) throw std::runtime_error(std::string("the window failed: ") + SDL_GetError());
+      handle(event);
+    }
+  }
+
+  // Display
+
+  void present(const Screen& screen) override {
+    picture_ = render_picture(screen, builtin_font, note_font_);
+    shown_ = true;
+    ensure_window();
+    draw();
+    // The program shows its screen before every wait, tones included: a
+    // close asked for meanwhile takes effect here, not only at the next key.
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handle(event);
+    end_if_closed();
+  }
+
+  void set_mode(int mode) override {
+    (void)mode;  // text and graphics modes look alike in the window: 80 x 25 cells of 8 x 8 pixels
+    ensure_window();
+  }
+
+  void set_note_font(const NoteFontTable& table) override { note_font_ = table; }
+
+ private:
+  void ensure_window() {
+    if (window_ != nullptr) return;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    int scale = default_scale();
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 160 * ASPECT_W * scale,
+                               160 * ASPECT_H * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, PICTURE_WIDTH / 2, PICTURE_WIDTH * ASPECT_H / ASPECT_W / 2);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH,
+                               PICTURE_HEIGHT);
+    if (frame_ == nullptr) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    SDL_StartTextInput();
+    draw();
+  }
+
+  // The largest whole multiple of 640 x 480 that leaves room on the desktop.
+  static int default_scale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    int by_width = usable.w * 9 / 10 / (160 * ASPECT_W);
+    int by_height = usable.h * 9 / 10 / (160 * ASPECT_H);
+    return std::max(1, std::min(by_width, by_height));
+  }
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          draw();
+        }
+        break;
+      case SDL_KEYDOWN: {
+        std::optional<KeyEvent> key =
+            key_from_press(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
+        // A whole key has no text of its own: text arriving before the next
+        // press (Alt+letter on some systems) is not typed again.
+        text_belongs_to_key_ = key.has_value();
+        text_scan_code_ = pc_scan_code(event.key.keysym.scancode);
+        if (key) keys_.push_back(*key);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        if (!text_belongs_to_key_) {
+          for (const KeyEvent& key : keys_from_text(event.text.text, text_scan_code_)) keys_.push_back(key);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Ends the program once, as leaving from the main menu would; the program's
+  // own way out may still show the screen afterwards.
+  void end_if_closed() {
+    if (closed_ && !exit_thrown_) {
+      exit_thrown_ = true;
+      throw ProgramExit{0};
+    }
+  }
+
+  // The picture scaled by whole pixels to just above the window's size, then
+  // smoothed down to it: sharp pixels of even size at any window size.
+  void draw() {
+    if (renderer_ == nullptr) return;
+    int out_w = 0;
+    int out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    PicturePlace place = picture_place(out_w, out_h);
+    SDL_Rect dest{place.x, place.y, place.w, place.h};
+
+    SDL_Texture* source = nullptr;
+    if (shown_ && dest.w > 0 && dest.h > 0) {
+      upload();
+      source = scale_up(dest.w, dest.h);
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (source != nullptr) SDL_RenderCopy(renderer_, source, nullptr, &dest);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void upload() {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+      for (int x = 0; x < PICTURE_WIDTH; ++x) row[x] = picture_.lit(x, y) ? LIT : DARK;
+    }
+    SDL_UnlockTexture(frame_);
+  }
+
+  // The frame enlarged by whole factors to at least w x h, or the frame
+  // itself when the renderer cannot draw into textures.
+  SDL_Texture* scale_up(int w, int h) {
+    if (!SDL_RenderTargetSupported(renderer_)) return frame_;
+    int sx = (w + PICTURE_WIDTH - 1) / PICTURE_WIDTH;
+    int sy = (h + PICTURE_HEIGHT - 1) / PICTURE_HEIGHT;
+    if (scaled_ == nullptr || sx != scaled_sx_ || sy != scaled_sy_) {
+      if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, PICTURE_WIDTH * sx,
+                                  PICTURE_HEIGHT * sy);
+      if (scaled_ == nullptr) return frame_;
+      SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+      scaled_sx_ = sx;
+      scaled_sy_ = sy;
+    }
+    SDL_SetRenderTarget(renderer_, scaled_);
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    return scaled_;
+  }
+
+  std::string title_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_ = nullptr;       // the picture, one texel a pixel
+  SDL_Texture* scaled_ = nullptr;      // the picture enlarged by whole factors
+  int scaled_sx_ = 0;
+  int scaled_sy_ = 0;
+  Picture picture_{};                  // the screen as last shown
+  bool shown_ = false;                 // the program has shown its screen
+  NoteFontTable note_font_{};          // glyphs of codes 128-255
+  std::deque<KeyEvent> keys_;          // keys pressed, not yet taken
+  bool text_belongs_to_key_ = false;   // the last press was a whole key
+  uint8_t text_scan_code_ = 0;         // scan code of the key whose text is due
+  bool closed_ = false;                // the user closed the window
+  bool exit_thrown_ = false;           // the program has been told to end
+};
+
+}  // namespace
+
+std::unique_ptr<WindowDevices> window_open(const char* title) { return std::make_unique<SdlWindow>(title); }

@@ -1,0 +1,20 @@
+#pragma once
+// The graphics build's screen and keyboard: a window showing the 640 x 200
+// graphics screen, scaled to the shape of a 4:3 display, with sharp pixels.
+#include <memory>
+
+#include "platform/devices.hpp"
+
+class WindowDevices {
+ public:
+  virtual ~WindowDevices() = default;  // closes the window
+  virtual Keyboard& keyboard() = 0;
+  virtual Display& display() = 0;
+};
+
+// Prepares the window; it appears when the program first shows its screen.
+// Throws std::runtime_error with a message for the user when no window can
+// be opened. Closing the window ends the program with exit code 0, as
+// leaving from the main menu does: the keyboard (or the next showing of the
+// screen) throws ProgramExit{0}.
+std::unique_ptr<WindowDevices> window_open(const char* title);

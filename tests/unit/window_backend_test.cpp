@@ -1,0 +1,89 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "console/program_exit.hpp"
+#include "platform/window/window.hpp"
+
+namespace {
+
+// The window without any display: SDL's offscreen video driver.
+class WindowBackend : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The window draws without OpenGL; the system's EGL library, which the
+    // offscreen driver would load, keeps memory to the end of the process
+    // and hides real leaks from the sanitizer.
+    setenv("SDL_VIDEO_EGL_DRIVER", "no-egl", 1);
+    window_ = window_open("staverly test");
+    window_->display().set_mode(6);
+    window_->display().present(Screen{});
+  }
+
+  static void press(SDL_Keycode sym, SDL_Scancode place, uint16_t mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = place;
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+
+  static void text(const char* typed) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, typed, sizeof e.text.text - 1);
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+
+  static void close_window() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+
+  Keyboard& keyboard() { return window_->keyboard(); }
+
+  std::unique_ptr<WindowDevices> window_;
+};
+
+TEST_F(WindowBackend, KeysArriveInOrderAsPcKeysAndNothingWaitsWhenNoneWasPressed) {
+  EXPECT_FALSE(keyboard().key_waiting());
+  press(SDLK_F5, SDL_SCANCODE_F5, KMOD_NONE);
+  press(SDLK_EQUALS, SDL_SCANCODE_EQUALS, KMOD_LSHIFT);
+  text("+");
+  press(SDLK_a, SDL_SCANCODE_A, KMOD_LALT);
+  text("a");  // some systems type the letter with Alt as well: not a key of its own
+  press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE);
+  EXPECT_TRUE(keyboard().key_waiting());
+  EXPECT_EQ(keyboard().take_key(), (KeyEvent{0, 0x3F}));
+  EXPECT_EQ(keyboard().take_key(), (KeyEvent{'+', 0x0D}));
+  EXPECT_EQ(keyboard().take_key(), (KeyEvent{0, 0x1E}));
+  EXPECT_EQ(keyboard().take_key(), (KeyEvent{13, 0x1C}));
+  EXPECT_FALSE(keyboard().key_waiting());
+}
+
+TEST_F(WindowBackend, ClosingTheWindowEndsTheProgramWithCodeZeroOnce) {
+  press(SDLK_F5, SDL_SCANCODE_F5, KMOD_NONE);
+  close_window();
+  EXPECT_TRUE(keyboard().key_waiting());
+  try {
+    keyboard().take_key();
+    ADD_FAILURE() << "a key was taken from a closed window";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  // The program's way out shows the screen once more: that must not throw again.
+  EXPECT_NO_THROW(window_->display().present(Screen{}));
+}
+
+TEST_F(WindowBackend, ClosingWhileTheProgramIsBusyEndsItAtTheNextShowingOfTheScreen) {
+  close_window();
+  EXPECT_THROW(window_->display().present(Screen{}), ProgramExit);
+}
+
+}  // namespace
