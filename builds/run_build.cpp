@@ -2,34 +2,62 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/terminal/terminal.hpp"
+#include "platform/window/window.hpp"
 #include "shell/shell.hpp"
+#include "stave/note_font.hpp"
 #include "state/state.hpp"
+
+namespace {
+
+// Where the running program was started from, empty when it cannot be told.
+std::string directory_of_program() {
+  std::error_code error;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string{} : program.parent_path().string();
+}
+
+}  // namespace
 
 int run_build(const BuildProfile& profile) {
   build_profile = &profile;
+  program_dir = directory_of_program();
   std::unique_ptr<Speaker> speaker;
   std::unique_ptr<TerminalDevices> terminal;
+  std::unique_ptr<WindowDevices> window;
   try {
     speaker = audio_open();  // before the screen is drawn
-    terminal = terminal_open();
+    if (profile.graphics) {
+      window = window_open(profile.program_name);
+    } else {
+      terminal = terminal_open();
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", profile.program_name, e.what());
     return 1;
   }
-  devices = Devices{&terminal->keyboard(), &terminal->display(), speaker.get()};
+  devices = window ? Devices{&window->keyboard(), &window->display(), speaker.get()}
+                   : Devices{&terminal->keyboard(), &terminal->display(), speaker.get()};
   int code = 0;
+  bool started = true;
   try {
     code = program_run();
   } catch (const ProgramExit& e) {
     code = e.code;
+  } catch (const NoteFontError& e) {
+    std::fprintf(stderr, "%s: %s\n", profile.program_name, e.what());
+    code = 1;
+    started = false;  // nothing was drawn: no window to show
   }
-  con_present();
+  if (started) con_present();
   devices = Devices{};
+  window.reset();
   terminal.reset();
   speaker.reset();
   return code;

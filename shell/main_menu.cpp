@@ -6,6 +6,7 @@
 #include "shell/shell.hpp"
 #include "songfile/songfile.hpp"
 #include "sound/sound.hpp"
+#include "stave/note_font.hpp"
 #include "state/state.hpp"
 
 namespace {
@@ -100,6 +101,12 @@ void alter_loop() {
 
 int program_run() {
   state_clear_all();
+  if (build_profile->graphics) {
+    // The graphics screen draws the notes and the stave from the font.
+    note_font_load();
+    con_set_mode(6);
+  }
   main_menu();
+  if (build_profile->graphics) con_set_mode(2);
   return 0;
 }
