@@ -167,6 +167,7 @@ class Terminal:
         self.keys.update(COMMON_KEYS)
         self.rows, self.cols = rows, cols
         self.bytes_received = 0
+        self.output = bytearray()  # every byte the program wrote, as written
         self.master, self.slave = os.openpty()
         self._set_size(self.slave, rows, cols)
         # The modes a shell leaves the terminal in, as the program finds them.
@@ -209,6 +210,7 @@ class Terminal:
         except OSError:
             return False
         self.bytes_received += len(data)
+        self.output += data
         self.stream.feed(data)
         return bool(data)
 
@@ -299,10 +301,33 @@ class Terminal:
 
     # --- input ------------------------------------------------------------
     def send(self, data):
-        """Raw bytes (or text, sent as UTF-8) as the terminal would send them."""
+        """Raw bytes (or text, sent as UTF-8) as the terminal would send them.
+        Returns once the bytes have reached the program's side of the
+        terminal (the kernel passes them on a moment after the write), so
+        that a following wait_idle cannot mistake "not there yet" for "done"."""
         if isinstance(data, str):
             data = data.encode("utf-8")
+        read_before = self._bytes_read()
         os.write(self.master, data)
+        deadline = time.monotonic() + 5.0
+        while self.proc.poll() is None and time.monotonic() < deadline:
+            if self._unread_input() > 0:
+                break
+            read_now = self._bytes_read()
+            if read_before is None or read_now is None or read_now - read_before >= len(data):
+                break
+            self.pump(0.001)
+
+    def _bytes_read(self):
+        """Bytes the program has read so far, from any file."""
+        try:
+            with open("/proc/%d/io" % self.proc.pid) as f:
+                for line in f:
+                    if line.startswith("rchar:"):
+                        return int(line.split()[1])
+        except OSError:
+            pass
+        return None
 
     def type(self, text):
         self.send(text)

@@ -47,6 +47,10 @@ class MenuTest(unittest.TestCase):
                 t.type("5")
                 self.assertEqual(t.wait_exit(), 0)
                 self.assertEqual(t.modes(), t.modes_before)
+                self.assertTrue(t.cursor_visible())
+                if term != "linux":  # the Linux console has no alternate screen
+                    self.assertIn(b"\x1b[?1049h", t.output)
+                    self.assertGreater(t.output.rindex(b"\x1b[?1049l"), t.output.rindex(b"\x1b[?1049h"))
 
     def test_keys_that_only_redraw(self):
         for term in TERMS:
