@@ -92,6 +92,20 @@ class MenuTest(unittest.TestCase):
                 self.assertEqual(t.modes(), t.modes_before)
                 self.assertTrue(t.cursor_visible())
 
+    def test_standard_error_waits_until_the_screen_is_given_back(self):
+        with start("xterm-256color") as t:
+            first = t.lines()
+            # What a library would write to standard error meanwhile.
+            with open("/proc/%d/fd/2" % t.proc.pid, "a") as stderr:
+                stderr.write("library noise\n")
+            t.type("6")
+            t.wait_idle()
+            self.assertEqual(t.lines(), first)
+            self.assertNotIn(b"library noise", t.output)
+            t.type("5")
+            self.assertEqual(t.wait_exit(), 0)
+            self.assertIn(b"library noise", t.output[t.output.rindex(b"\x1b[?1049l"):])
+
     def test_ctrl_c_ends_with_130(self):
         with start("tmux-256color") as t:
             t.press("Ctrl+c")
