@@ -1,5 +1,7 @@
 #include "platform/window/keymap.hpp"
 
+#include "platform/terminal/cp437.hpp"
+
 namespace {
 
 // BIOS scan codes of the PC keyboard.
@@ -120,9 +122,28 @@ std::optional<KeyEvent> key_from_press(SDL_Keycode sym, SDL_Scancode place, uint
 
 std::vector<KeyEvent> keys_from_text(const char* utf8, uint8_t scan_code) {
   std::vector<KeyEvent> keys;
-  for (const char* p = utf8; *p != '\0'; ++p) {
-    auto ch = static_cast<uint8_t>(*p);
-    if (ch >= 0x20 && ch <= 0x7E) keys.push_back(KeyEvent{ch, scan_code});
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p != 0) {
+    // One UTF-8 character; a malformed one is skipped byte by byte.
+    char32_t ch = *p;
+    int more = ch < 0x80 ? 0 : (ch & 0xE0) == 0xC0 ? 1 : (ch & 0xF0) == 0xE0 ? 2 : (ch & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0) {
+      ++p;
+      continue;
+    }
+    if (more > 0) ch &= 0x3F >> more;
+    int n = 1;
+    for (; n <= more && (p[n] & 0xC0) == 0x80; ++n) ch = (ch << 6) | (p[n] & 0x3F);
+    p += n;
+    if (n <= more) continue;
+    if (ch >= 0x20 && ch <= 0x7E) {
+      keys.push_back(KeyEvent{static_cast<uint8_t>(ch), scan_code});
+    } else if (ch >= 0x80) {
+      // As a PC types it with Alt and the keypad; the pictures of the
+      // control codes are not taken, they would act as Enter, Esc and such.
+      int code = cp437_from_unicode(ch);
+      if (code >= 0x80) keys.push_back(KeyEvent{static_cast<uint8_t>(code), 0});
+    }
   }
   return keys;
 }

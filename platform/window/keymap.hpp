@@ -18,7 +18,8 @@ std::optional<KeyEvent> key_from_press(SDL_Keycode sym, SDL_Scancode place, uint
 // The BIOS scan code of the key at that place of the keyboard, 0 if it has none.
 uint8_t pc_scan_code(SDL_Scancode place);
 
-// Typed text as keys: every printable ASCII character, with the scan code of
-// the key that typed it. Other characters have no code the program could
-// show and are dropped.
+// Typed text as keys: every printable ASCII character with the scan code of
+// the key that typed it, and every character code page 437 holds above ASCII
+// (é, ü, £ ...) as its code, with no scan code, as a PC gives it. Other
+// characters have no code and are dropped.
 std::vector<KeyEvent> keys_from_text(const char* utf8, uint8_t scan_code);

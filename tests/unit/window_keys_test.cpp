@@ -107,8 +107,11 @@ TEST(WindowKeys, TypingKeysWaitForTheirTextWhichKeepsTheLayoutsCharacter) {
 
   EXPECT_EQ(keys_from_text("+", pc_scan_code(SDL_SCANCODE_EQUALS)), (std::vector<KeyEvent>{{'+', 0x0D}}));
   EXPECT_EQ(keys_from_text("q", pc_scan_code(SDL_SCANCODE_Q)), (std::vector<KeyEvent>{{'q', 0x10}}));
-  // Characters outside ASCII have no code to show: dropped, the rest kept.
-  EXPECT_EQ(keys_from_text("\xC3\xA9x", 0), (std::vector<KeyEvent>{{'x', 0}}));
+  // Beyond ASCII: the PC's code where it has one (é 0x82, £ 0x9C), else
+  // dropped (€, the smiling face that stands for code 1), malformed bytes too.
+  EXPECT_EQ(keys_from_text("caf\xC3\xA9", 0x12), (std::vector<KeyEvent>{{'c', 0x12}, {'a', 0x12}, {'f', 0x12}, {0x82, 0}}));
+  EXPECT_EQ(keys_from_text("\xC2\xA3\xE2\x82\xAC\xE2\x98\xBA\xFFx\xC3", 0),
+            (std::vector<KeyEvent>{{0x9C, 0}, {'x', 0}}));
 }
 
 }  // namespace
