@@ -302,7 +302,8 @@ void CursesTerminal::hold_back_stderr() {
 }
 
 void CursesTerminal::prepare_reset_bytes() {
-  std::string reset;
+  // CAN first: ends any sequence a crash may have cut off half-way.
+  std::string reset = "\x18";
   for (const char* name : {"sgr0", "cnorm", "rmcup"}) {
     char* cap = tigetstr(name);
     if (cap != nullptr && cap != reinterpret_cast<char*>(-1)) reset += cap;
