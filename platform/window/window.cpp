@@ -81,6 +81,19 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
 
   void set_note_font(const NoteFontTable& table) override { note_font_ = table; }
 
+  Shot shot() override {
+    Shot shot;
+    if (renderer_ == nullptr) return shot;
+    render();
+    SDL_GetRendererOutputSize(renderer_, &shot.width, &shot.height);
+    std::vector<uint32_t> argb(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height));
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), shot.width * 4) == 0) {
+      for (uint32_t pixel : argb) shot.pixels.push_back(static_cast<uint8_t>(pixel & 0xFF));
+    }
+    SDL_RenderPresent(renderer_);
+    return shot;
+  }
+
  private:
   void ensure_window() {
     if (window_ != nullptr) return;
@@ -154,6 +167,11 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
   // smoothed down to it: sharp pixels of even size at any window size.
   void draw() {
     if (renderer_ == nullptr) return;
+    render();
+    SDL_RenderPresent(renderer_);
+  }
+
+  void render() {
     int out_w = 0;
     int out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
@@ -169,7 +187,6 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (source != nullptr) SDL_RenderCopy(renderer_, source, nullptr, &dest);
-    SDL_RenderPresent(renderer_);
   }
 
   void upload() {

@@ -1,7 +1,9 @@
 #pragma once
 // The graphics build's screen and keyboard: a window showing the 640 x 200
 // graphics screen, scaled to the shape of a 4:3 display, with sharp pixels.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/devices.hpp"
 
@@ -10,6 +12,14 @@ class WindowDevices {
   virtual ~WindowDevices() = default;  // closes the window
   virtual Keyboard& keyboard() = 0;
   virtual Display& display() = 0;
+
+  // What the window shows now, row by row, one brightness 0-255 a pixel:
+  // the picture as scaled and placed in the window.
+  struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+  };
+  virtual Shot shot() = 0;
 };
 
 // Prepares the window; it appears when the program first shows its screen.

@@ -87,3 +87,35 @@ TEST_F(WindowBackend, ClosingWhileTheProgramIsBusyEndsItAtTheNextShowingOfTheScr
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowBackend, ShowsThePictureScaledToFillTheWindowAt4To3) {
+  NoteFontTable font{};
+  for (size_t y = 0; y < 8; ++y) font[127 * 8 + y] = 0xFF;  // code 255: a full cell
+  window_->display().set_note_font(font);
+  Screen screen;
+  screen.cells[12][40].ch = 0xFF;
+  window_->display().present(screen);
+
+  WindowDevices::Shot shot = window_->shot();
+  ASSERT_GT(shot.width, 0);
+  ASSERT_EQ(shot.pixels.size(), static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height));
+  EXPECT_EQ(shot.width * 3, shot.height * 4);  // a fresh window has the display's shape
+  auto at = [&](double x, double y) {
+    // x, y in picture pixels (640 x 200) to the window's pixel under them
+    auto wx = static_cast<size_t>(x * shot.width / 640);
+    auto wy = static_cast<size_t>(y * shot.height / 200);
+    return shot.pixels[wy * static_cast<size_t>(shot.width) + wx];
+  };
+  // The cell (12, 40) is x 320-327, y 96-103 of the picture: lit inside,
+  // dark around it; only the window pixels its edges cut through are mixed.
+  EXPECT_EQ(at(323.5, 99.5), 255);
+  EXPECT_EQ(at(320.2, 96.8), 255);
+  EXPECT_EQ(at(327.8, 103.2), 255);
+  for (auto [x, y] : {std::pair{319.5, 99.5}, {328.5, 99.5}, {323.5, 95.5}, {323.5, 104.5}, {5.0, 5.0}}) {
+    EXPECT_EQ(at(x, y), 0) << x << "," << y;
+  }
+}
+
+}  // namespace
