@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "songfile/cp437.hpp"
+#include "console/cp437.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "console/console.hpp"
 #include "console/prompt.hpp"
-#include "songfile/cp437.hpp"
+#include "console/cp437.hpp"
 #include "songfile/disk.hpp"
 #include "songfile/format.hpp"
 #include "state/state.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "songfile/cp437.hpp"
+#include "console/cp437.hpp"
 #include "songfile/format.hpp"
 
 namespace {
