@@ -6,23 +6,12 @@
 #include <vector>
 
 #include "stave/stave.hpp"
+#include "tests/support/stave_columns.hpp"
 #include "tests/scenario/editor_support.hpp"
 
 namespace {
 
 using namespace editor_test;
-
-std::string column(const Session& s, int c) {
-  std::string text;
-  for (int r = 1; r <= 17; ++r) text.push_back(static_cast<char>(s.char_at(r, c)));
-  return text;
-}
-
-std::string empty_column() {
-  std::string text;
-  for (int r = 1; r <= 17; ++r) text.push_back(static_cast<char>(stave_template[r]));
-  return text;
-}
 
 std::string rule_column(int top, int bottom) {
   std::string text = empty_column();

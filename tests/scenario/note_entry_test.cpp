@@ -14,6 +14,7 @@
 #include "stave/glyphs.hpp"
 #include "stave/stave.hpp"
 #include "tests/support/session.hpp"
+#include "tests/support/stave_columns.hpp"
 
 namespace {
 
@@ -62,18 +63,6 @@ void key_mark(int16_t* table, int16_t row) {
   for (int r : {row - 7, int{row}, row + 7}) {
     if (r >= 0 && r < 25) table[r] = 1;
   }
-}
-
-std::string column(const Session& s, int c) {
-  std::string text;
-  for (int r = 1; r <= 17; ++r) text.push_back(static_cast<char>(s.char_at(r, c)));
-  return text;
-}
-
-std::string empty_column() {
-  std::string text;
-  for (int r = 1; r <= 17; ++r) text.push_back(static_cast<char>(stave_template[r]));
-  return text;
 }
 
 // An empty column holding ch at row.

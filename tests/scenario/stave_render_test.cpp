@@ -9,6 +9,7 @@
 #include "state/state.hpp"
 #include "stave/stave.hpp"
 #include "tests/support/session.hpp"
+#include "tests/support/stave_columns.hpp"
 
 namespace {
 
@@ -40,18 +41,6 @@ void expect_screen(const Session& s, const std::array<std::string, 25>& rows) {
 }
 
 // Column c of rows 1-17 as text, top to bottom.
-std::string column(const Session& s, int c, int top = 1) {
-  std::string text;
-  for (int r = top; r <= 17; ++r) text.push_back(static_cast<char>(s.char_at(r, c)));
-  return text;
-}
-
-std::string empty_column(int top = 1) {
-  std::string text;
-  for (int r = top; r <= 17; ++r) text.push_back(static_cast<char>(stave_template[r]));
-  return text;
-}
-
 // An empty column with a bar line: lines 5 and 13 run through it.
 std::string bar_column() {
   std::string text = empty_column();

@@ -9,30 +9,11 @@
 #include "console/prompt.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/headless/key_script.hpp"
+#include "tests/support/console_fixture.hpp"
 
 namespace {
 
-class PromptTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    con_reset();
-    devices = Devices{&keyboard, &display, &speaker};
-  }
-  void TearDown() override { devices = Devices{}; }
-  void type(std::string_view script) {
-    keyboard.feed(parse_key_script(script));
-    keyboard.close();
-  }
-  static std::string text(int row, int col, int n) {
-    std::string s;
-    for (int c = col; c < col + n; ++c) s.push_back(static_cast<char>(con_screen().cells[static_cast<size_t>(row)][static_cast<size_t>(c)].ch));
-    return s;
-  }
-
-  ScriptKeyboard keyboard;
-  HeadlessDisplay display;
-  RecordingSpeaker speaker;
-};
+using PromptTest = ConsoleFixture;
 
 TEST_F(PromptTest, IntegerConversions) {
   struct Case {
