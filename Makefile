@@ -1,10 +1,13 @@
 # The two first commands on a fresh machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize build deps bench clean
+.PHONY: run run-graphics test test-sanitize build deps bench clean
 
 run: build
 	./build/release/staverly-text
+
+run-graphics: build
+	./build/release/staverly-graphics
 
 test: build
 	ctest --preset release -j $(JOBS)

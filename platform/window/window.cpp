@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,15 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
   explicit SdlWindow(const char* title) : title_(title) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    // Without a display SDL falls back to drawing nowhere: the program would
+    // wait for keys from a window no one can see. Only when asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && (asked == nullptr || *asked == '\0')) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      throw std::runtime_error("cannot open a window: no X11 or Wayland display could be reached");
     }
   }
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "console/program_exit.hpp"
 #include "platform/window/window.hpp"
@@ -115,6 +117,48 @@ TEST_F(WindowBackend, ShowsThePictureScaledToFillTheWindowAt4To3) {
   EXPECT_EQ(at(327.8, 103.2), 255);
   for (auto [x, y] : {std::pair{319.5, 99.5}, {328.5, 99.5}, {323.5, 95.5}, {323.5, 104.5}, {5.0, 5.0}}) {
     EXPECT_EQ(at(x, y), 0) << x << "," << y;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Restores an environment variable as it was.
+class SavedVariable {
+ public:
+  explicit SavedVariable(const char* name) : name_(name) {
+    const char* value = std::getenv(name);
+    had_ = value != nullptr;
+    if (had_) value_ = value;
+  }
+  ~SavedVariable() {
+    if (had_) {
+      setenv(name_, value_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  SavedVariable(const SavedVariable&) = delete;
+  SavedVariable& operator=(const SavedVariable&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string value_;
+};
+
+TEST(WindowWithoutDisplay, IsRefusedWithAReasonRatherThanOpenedWhereNoOneSeesIt) {
+  SavedVariable driver("SDL_VIDEODRIVER"), x11("DISPLAY"), wayland("WAYLAND_DISPLAY"), egl("SDL_VIDEO_EGL_DRIVER");
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("SDL_VIDEO_EGL_DRIVER", "no-egl", 1);
+  try {
+    window_open("staverly test");
+    ADD_FAILURE() << "a window was opened without a display";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot open a window"), std::string::npos) << e.what();
   }
 }
 
