@@ -1,0 +1,120 @@
+#!/usr/bin/python3
+"""staverly-graphics in a real window on a virtual X display (Xvfb), driven
+by real key events (xdotool): a song typed with the function keys and saved,
+the window's shape, leaving from the menu, and a start without the font."""
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import unittest
+
+from harness import PROGRAMS, TIMEOUT, run_tests
+
+
+def wait_for(condition, what):
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+class VirtualDisplay:
+    """An X server of its own, on a display number it chooses itself."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as r:
+            self.display = ":" + r.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.terminate()
+        self.server.wait(timeout=TIMEOUT)
+        return False
+
+
+class GraphicsWindowTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="staverly-window-")
+        self.x = VirtualDisplay().__enter__()
+        self.env = dict(os.environ, DISPLAY=self.x.display, SDL_AUDIODRIVER="dummy")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        # The X libraries SDL loads and unloads again keep a little memory to
+        # the end, where the leak check can no longer name them; the window's
+        # own code is leak-checked by the unit tests.
+        asan = self.env.get("ASAN_OPTIONS", "")
+        self.env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
+
+    def tearDown(self):
+        self.x.__exit__(None, None, None)
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=TIMEOUT,
+                              stdout=subprocess.PIPE, text=True).stdout
+
+    def start(self, program):
+        proc = subprocess.Popen([program], cwd=self.work, env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(proc.stderr.close)
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        window = self.xdotool("search", "--sync", "--name", "^staverly-graphics$").split()[0]
+        return proc, window
+
+    def keys(self, window, *names):
+        self.xdotool("key", "--window", window, "--delay", "20", *names)
+
+    def line(self, window, text):
+        if text:
+            self.xdotool("type", "--window", window, "--delay", "20", text)
+        self.keys(window, "Return")
+
+    def test_a_song_typed_in_the_window_is_saved_and_the_menu_ends_the_program(self):
+        proc, window = self.start(PROGRAMS["graphics"])
+        geometry = self.xdotool("getwindowgeometry", "--shell", window)
+        size = dict(line.split("=") for line in geometry.split())
+        self.assertEqual(int(size["WIDTH"]) * 3, int(size["HEIGHT"]) * 4)
+
+        self.keys(window, "1")
+        for answer in ("t", "", "4", "4", "9"):  # treble, no octave shift, 4/4, fastest
+            self.line(window, answer)
+        # A quarter on the bottom line, a quarter a step up, a 32nd there.
+        self.keys(window, "F5", "plus", "Up", "plus", "shift+F9", "plus", "q")
+        self.keys(window, "3")
+        self.line(window, "tune")
+        saved = os.path.join(self.work, "tune.sng")
+        wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) == 12, "the song file")
+        with open(saved, "rb") as f:
+            notes = struct.unpack("<6H", f.read())
+        pitches, lengths = notes[0::2], notes[1::2]
+        self.assertEqual(pitches, (330, 349, 349))  # E, F, F
+        self.assertGreater(lengths[0], 0)
+        self.assertEqual(lengths[1], lengths[0])
+        self.assertEqual(lengths[2], lengths[0] * 4 // 32)  # the 32nd of the same whole
+
+        self.keys(window, "5")
+        self.assertEqual(proc.wait(timeout=TIMEOUT), 0, proc.stderr.read())
+
+    def test_without_the_note_font_the_program_says_so_and_does_not_start(self):
+        lonely = os.path.join(self.work, "bin")
+        os.mkdir(lonely)
+        program = shutil.copy(PROGRAMS["graphics"], lonely)
+        proc = subprocess.run([program], cwd=self.work, env=self.env, timeout=TIMEOUT,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.assertEqual(proc.returncode, 1)
+        lines = [line for line in proc.stderr.splitlines() if line.startswith("staverly-graphics:")]
+        self.assertEqual(len(lines), 1, proc.stderr)
+        self.assertIn('"exnotes.fnt"', lines[0])
+        self.assertIn("No such file or directory", lines[0])
+
+
+if __name__ == "__main__":
+    run_tests()
