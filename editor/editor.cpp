@@ -347,8 +347,11 @@ void editor_run() {
   for (;;) {
     cursor_row = START_ROW;
     cursor_col = START_COL;
-    under_cursor = ' ';
-    stave_move_cursor(START_ROW, START_COL);
+    // The mark is placed by reading its cell first: the console cursor still
+    // stands wherever the set-up questions left it (beside the time
+    // signature, on the frame, in the builds without the help line), and
+    // nothing may be written there.
+    stave_place_cursor(START_ROW, START_COL);
     Outcome outcome = Outcome::stay;
     while (outcome == Outcome::stay) outcome = run_key(con_read_key());
     if (outcome == Outcome::quit) return;

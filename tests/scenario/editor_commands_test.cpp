@@ -25,6 +25,23 @@ std::string repeat(const char* key, int times) {
   return script;
 }
 
+TEST(EditorStart, TheFirstMarkLeavesTheFrameWhole) {
+  // Without the help line the console cursor still stands beside the time
+  // signature, on the frame's left side, when the editor starts.
+  for (const BuildProfile* profile : {&text_profile, &compact_profile, &graphics_profile}) {
+    SCOPED_TRACE(profile->program_name);
+    Session s(*profile);
+    s.keys("1 t<Enter><Enter>4<Enter>4<Enter>5<Enter>");
+    const std::string left_side = "\xDA\xB3\xC3\xB3\xC3\xB3\xC3\xB3\xC0";
+    std::string seen;
+    for (int r = 5; r <= 13; ++r) seen.push_back(static_cast<char>(s.char_at(r, 5)));
+    EXPECT_EQ(seen, left_side);
+    EXPECT_EQ(s.char_at(13, 6), 0xB0);
+    s.keys("<Up>");
+    EXPECT_EQ(s.char_at(13, 6), 0xC4);
+  }
+}
+
 TEST(EditorBarLines, MPutsABarLineInTheCursorColumnAndStepsPastIt) {
   Editor e;
   measure_fill = 100;
