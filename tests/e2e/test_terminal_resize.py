@@ -1,0 +1,122 @@
+#!/usr/bin/python3
+"""The window of staverly-text changing size: below 80 x 25 a one-line notice
+takes the screen and keys are not for the program; large enough again, the
+whole screen comes back exactly as it was, in the editor, at a half-typed
+answer and at start."""
+import os
+import tempfile
+import unittest
+
+from harness import Terminal, run_tests
+
+NOTICE = "Please make the window at least 80 x 25"
+
+# Too small by one row, by one column, and by much.
+SMALL = [(24, 80), (25, 79), (12, 40)]
+
+
+class ResizeTest(unittest.TestCase):
+    def open_editor(self, t):
+        t.wait_text(17, 30, "Enter your choice: ")
+        t.type("1")
+        for answer in ("t", "", "4", "4", "9"):
+            t.wait_idle()
+            t.type(answer + "\r")
+        t.wait_text(23, 33, "Hit ? for help")
+        t.wait_idle()
+
+    def assert_notice_and_deaf(self, t, rows, cols, keys):
+        """Shrinks the window: the notice shows, and keys typed meanwhile
+        change nothing once the window is large again."""
+        t.resize(rows, cols)
+        t.wait_for(lambda: t.row_text(0).startswith(NOTICE[:cols]), what="the size notice")
+        t.wait_idle()
+        self.assertEqual(t.row_text(0)[:cols], ("%s (now %d x %d)" % (NOTICE, cols, rows))[:cols].rstrip(), t.dump())
+        self.assertEqual([line for line in t.lines()[1:] if line], [], t.dump())
+        t.type(keys)
+        t.wait_idle()
+        self.assertIsNone(t.proc.poll())
+
+    def assert_back(self, t, lines, cursor):
+        t.resize(25, 80)
+        t.wait_for(lambda: t.lines() == lines, what="the screen as it was")
+        t.wait_idle()
+        self.assertEqual(t.lines(), lines, t.dump())
+        self.assertEqual(t.cursor(), cursor)
+
+    def test_resized_while_editing(self):
+        with Terminal("text", env={"SDL_AUDIODRIVER": "none"}) as t:
+            self.open_editor(t)
+            for key in ("F5", "+", "Up", "+", "Up"):
+                t.press(key) if len(key) > 1 else t.type(key)
+            t.wait_idle()
+            lines, cursor = t.lines(), t.cursor()
+            self.assertEqual(t.text_at(0, 70, 7), "count=1", t.dump())
+            for rows, cols in SMALL:
+                with self.subTest(size=(rows, cols)):
+                    # A note key, a cursor key and Q while too small: none acts.
+                    self.assert_notice_and_deaf(t, rows, cols, "+" + t.key("Down") + "q")
+                    self.assert_back(t, lines, cursor)
+            # A window larger than needed shows the same screen in its corner.
+            t.resize(30, 100)
+            t.wait_idle()
+            self.assertEqual([line for line in t.lines()[:25]], lines, t.dump())
+            self.assertEqual(t.lines()[25:], [""] * 5)
+            self.assertEqual(t.cursor(), cursor)
+            t.resize(25, 80)
+            t.type("+")
+            t.wait_idle()
+            self.assertEqual(t.text_at(0, 70, 7), "count=2", t.dump())
+            t.type("q")
+            t.wait_text(17, 30, "Enter your choice: ")
+            t.type("5")
+            self.assertEqual(t.wait_exit(), 0)
+            self.assertEqual(t.modes(), t.modes_before)
+
+    def test_resized_during_an_answer(self):
+        with tempfile.TemporaryDirectory() as work, \
+                Terminal("text", cwd=work, env={"SDL_AUDIODRIVER": "none"}) as t:
+            t.wait_text(17, 30, "Enter your choice: ")
+            t.wait_idle()
+            t.type("3")
+            t.wait_text(22, 5, "Enter song name to save: ")
+            t.type("Tu")
+            t.wait_text(22, 30, "Tu")
+            t.wait_idle()
+            lines, cursor = t.lines(), t.cursor()
+            self.assertEqual(cursor, (22, 32))
+            for rows, cols in SMALL:
+                with self.subTest(size=(rows, cols)):
+                    # Letters, Backspace and Enter while too small: the answer stays.
+                    self.assert_notice_and_deaf(t, rows, cols, "x" + t.key("Backspace") * 3 + "\r")
+                    self.assert_back(t, lines, cursor)
+            t.type("ne\r")
+            t.wait_text(17, 30, "Enter your choice: ")
+            t.wait_idle()
+            self.assertEqual(sorted(os.listdir(work)), ["Tune.sng"])
+            t.type("5")
+            self.assertEqual(t.wait_exit(), 0)
+            self.assertEqual(t.modes(), t.modes_before)
+
+    def test_too_small_at_start(self):
+        # The exit key typed while too small does not end the program.
+        for rows, cols in SMALL[:2]:
+            with self.subTest(size=(rows, cols)), Terminal("text", rows=rows, cols=cols) as t:
+                t.wait_for(lambda: t.row_text(0).startswith(NOTICE[:cols]), what="the size notice")
+                t.wait_idle()
+                t.type("5")
+                t.wait_idle()
+                self.assertIsNone(t.proc.poll())
+                self.assertNotIn("Enter your choice", "\n".join(t.lines()))
+                t.resize(25, 80)
+                t.wait_text(17, 30, "Enter your choice: ")
+                t.wait_idle()
+                self.assertEqual(t.cursor(), (17, 49))
+                self.assertEqual(t.row_text(2), " " * 32 + "Staverly v1.6")
+                t.type("5")
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.modes(), t.modes_before)
+
+
+if __name__ == "__main__":
+    run_tests()
