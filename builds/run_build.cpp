@@ -60,5 +60,8 @@ int run_build(const BuildProfile& profile) {
   window.reset();
   terminal.reset();
   speaker.reset();
+  // The screen that said so has gone with the terminal's alternate screen:
+  // say it again where the user will see it.
+  if (code == NO_MEMORY_EXIT_CODE) std::fprintf(stderr, "%s: not enough memory\n", profile.program_name);
   return code;
 }

@@ -6,4 +6,7 @@ struct ProgramExit {
   int code;
 };
 
+// The code of a program that could not have the memory it needs at start.
+inline constexpr int NO_MEMORY_EXIT_CODE = 2;
+
 [[noreturn]] void program_exit(int code);

@@ -53,7 +53,7 @@ void obtain_help_images() {
   help_image.reset(new (std::nothrow) ScreenImage{});
   if (!editor_image || !help_image) {
     con_puts("not enough memory\n");
-    program_exit(2);
+    program_exit(NO_MEMORY_EXIT_CODE);
   }
   help_ready = 0;
 }

@@ -1,0 +1,7 @@
+# Libraries the end-to-end tests load before a program (LD_PRELOAD) to bring
+# about conditions a test cannot otherwise make, such as a machine out of
+# memory. Built beside the programs, where the tests look for them.
+add_library(no-screen-images MODULE tests/e2e/shims/no_screen_images.cpp)
+target_include_directories(no-screen-images PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(no-screen-images PRIVATE ${CMAKE_DL_LIBS})
+set_target_properties(no-screen-images PROPERTIES PREFIX "")
