@@ -92,6 +92,27 @@ void silent_timing(int seconds) {
               notes.size(), took, took / seconds, (took / seconds - 1) * 100, cpu / took * 100);
 }
 
+// The same tune through the sound device, until its last frame has been
+// taken (closing the device waits for that). SDL's dummy driver takes each
+// buffer on a timer of whole milliseconds, so this shows its pacing rather
+// than a sound card's.
+void device_timing(int seconds) {
+  auto device = audio_open_device();
+  if (!device) {
+    std::printf("  sound device: cannot be opened here\n");
+    return;
+  }
+  const auto notes = tune(seconds * 100);
+  const double cpu_before = cpu_seconds();
+  const auto start = Clock::now();
+  for (const Note& n : notes) device->tone(n.hz, n.ticks);
+  device.reset();
+  const double took = seconds_since(start);
+  const double cpu = cpu_seconds() - cpu_before;
+  std::printf("  %3d s tune, %4zu tones: measured %.4f s, measured / nominal %.5f (%+.3f%%), CPU %.3f%%\n", seconds,
+              notes.size(), took, took / seconds, (took / seconds - 1) * 100, cpu / took * 100);
+}
+
 void long_tone_cpu(Speaker& speaker, const char* name, int seconds) {
   const double cpu_before = cpu_seconds();
   const auto start = Clock::now();
@@ -111,15 +132,18 @@ int main(int argc, char** argv) {
   silent_timing(10);
   if (!quick) silent_timing(60);
 
+  // SDL's dummy driver takes the sound and drops it, at the pace of a device:
+  // the speaker's own work (synthesis, queueing) without a sound card.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::printf("Wall-clock accuracy through the sound device (SDL_AUDIODRIVER=%s)\n", std::getenv("SDL_AUDIODRIVER"));
+  device_timing(quick ? 10 : 60);
+
   const int tone_seconds = quick ? 3 : 10;
   std::printf("CPU while a long tone plays\n");
   {
     TimedSilentSpeaker silent;
     long_tone_cpu(silent, "timed silent speaker", tone_seconds);
   }
-  // SDL's dummy driver takes the sound and drops it, at the pace of a device:
-  // the speaker's own work (synthesis, queueing) without a sound card.
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (auto device = audio_open_device()) {
     long_tone_cpu(*device, "sound device (SDL_AUDIODRIVER)", tone_seconds);
   } else {
