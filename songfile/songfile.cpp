@@ -90,19 +90,33 @@ void song_load() {
       load_stop = 1;
       break;
     }
-    // Room for N - 1 notes, so that song_count stays below the capacity.
-    const size_t max_notes = static_cast<size_t>(std::max<int>(song_capacity() - 1, 0));
     std::vector<uint8_t> bytes;
-    const int error = read_file_any_case(song_file_name(name), max_notes * 4, bytes);
+    const int error = read_file_any_case(song_file_name(name), song_file_bytes_max(), bytes);
     if (error == 0) {
-      song_count = static_cast<int16_t>(decode_song(bytes, std::span<uint16_t>(song_pitch, max_notes),
-                                                    std::span<uint16_t>(song_duration, max_notes)));
+      song_from_file(bytes);
       break;
     }
     show_message("No song " + name + ": " + reason_text(error));
     message_shown = true;
   }
   if (message_shown) clear_message();
+}
+
+namespace {
+
+// Room for N - 1 notes, so that song_count stays below the capacity.
+size_t song_notes_max() { return static_cast<size_t>(std::max<int>(song_capacity() - 1, 0)); }
+
+}  // namespace
+
+size_t song_file_bytes_max() { return song_notes_max() * 4; }
+
+int16_t song_from_file(std::span<const uint8_t> bytes) {
+  const size_t max_notes = song_notes_max();
+  bytes = bytes.first(std::min(bytes.size(), song_file_bytes_max()));
+  song_count = static_cast<int16_t>(decode_song(bytes, std::span<uint16_t>(song_pitch, max_notes),
+                                                std::span<uint16_t>(song_duration, max_notes)));
+  return song_count;
 }
 
 void song_catalogue() { song_catalogue_of("."); }

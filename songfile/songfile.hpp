@@ -1,5 +1,8 @@
 #pragma once
 // Song files: the .sng format, save, load and the song catalogue.
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 // Asks for a name and writes the song in memory to NAME.sng. A save that
@@ -13,3 +16,10 @@ void song_load();
 void song_catalogue();
 // The same list for the songs of directory dir.
 void song_catalogue_of(const std::string& dir);
+
+// The notes of a song file's bytes in place of the song in memory: as many as
+// this build holds (N - 1, so that song_count stays below N). Bytes beyond
+// song_file_bytes_max() are not looked at. Returns the new song_count.
+int16_t song_from_file(std::span<const uint8_t> bytes);
+// The bytes of a song file that a load reads in this build.
+size_t song_file_bytes_max();

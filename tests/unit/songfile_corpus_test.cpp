@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "state/profile.hpp"
+#include "state/state.hpp"
+#include "tests/support/loader_check.hpp"
+
+namespace {
+
+std::vector<uint8_t> file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every file that seeds the loader's fuzzer, loaded by each build: the song
+// is exactly what the file holds, within the build's capacity, and nothing is
+// written beyond it.
+TEST(SongLoaderCorpus, EveryFileLoadsAsWhatItHoldsInEveryBuild) {
+  size_t files = 0, full_songs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(LOADER_CORPUS_DIR)) {
+    const std::vector<uint8_t> bytes = file_bytes(entry.path());
+    for (const BuildProfile* profile : {&text_profile, &graphics_profile, &compact_profile}) {
+      EXPECT_EQ(check_song_load(bytes, *profile), "") << entry.path().filename() << " in " << profile->program_name;
+      if (song_count == profile->song_capacity - 1) ++full_songs;
+    }
+    ++files;
+  }
+  EXPECT_GE(files, 30u);
+  EXPECT_GT(full_songs, 0u);  // the corpus reaches the capacity of the builds
+}
+
+}  // namespace
