@@ -82,6 +82,7 @@ int read_open_file(int fd, size_t max_bytes, std::vector<uint8_t>& bytes) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return NOT_REGULAR_FILE;
   bytes.assign(max_bytes, 0);
   size_t done = 0;
   while (done < max_bytes) {
@@ -124,15 +125,19 @@ int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes
   return 0;
 }
 
+// A pipe opened for reading waits for a writer that may never come; not
+// waiting lets the read see what it is and refuse it.
+constexpr int READ_FLAGS = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
 int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), READ_FLAGS);
   if (fd < 0) {
     const int error = errno;
     if (error != ENOENT) return error;
     const PathParts parts = split_path(path);
     const std::optional<std::string> other = find_any_case(parts);
     if (!other) return error;
-    fd = ::open(join(parts.dir, *other).c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(join(parts.dir, *other).c_str(), READ_FLAGS);
     if (fd < 0) return errno;
   }
   const int error = read_open_file(fd, max_bytes, bytes);

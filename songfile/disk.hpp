@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+// What a read returns for a name that is neither a regular file nor a
+// directory (a pipe, a device, a socket): such a file may never answer or
+// never end, and no system error number says so.
+inline constexpr int NOT_REGULAR_FILE = -1;
+
 // Writes bytes to path so that the file is either the old one, untouched, or
 // the complete new one: a temporary file beside it is written, flushed to the
 // disk and renamed over it. On failure no temporary file is left behind.
@@ -14,7 +19,7 @@ int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes
 
 // The first max_bytes bytes of the file at path (all of it when shorter).
 // When no file has that exact name, a file of the same directory whose name
-// differs only in letter case is read instead.
+// differs only in letter case is read instead. Only a regular file is read.
 int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes);
 
 // The catalogue names (code page 437) of the song files in directory dir,

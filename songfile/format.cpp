@@ -81,6 +81,10 @@ std::optional<std::string> catalogue_name(std::string_view file_name) {
   const char first = (*name)[0];
   if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) return std::nullopt;
   if (name->find_first_of(" \t") != std::string::npos) return std::nullopt;
+  // The list is written as text, where these codes ring, step back or start
+  // a new line instead of showing a character: such a name would scramble
+  // the list around it.
+  if (name->find_first_of("\a\b\n\r") != std::string::npos) return std::nullopt;
   return name;
 }
 

@@ -41,7 +41,8 @@ std::string song_file_name(std::string_view typed);
 // nothing when it is not listed: the extension must be "sng" in any letter
 // case, and the name 1 to 8 characters, starting with a letter A-Z or a-z,
 // shown by the screen's characters and free of blanks (a name typed at the
-// load prompt ends at the first blank).
+// load prompt ends at the first blank) and of the codes that written text
+// acts on (bell, backspace, line feed, carriage return).
 std::optional<std::string> catalogue_name(std::string_view file_name);
 
 // Catalogue order: by name regardless of letter case, then by the codes.

@@ -39,6 +39,7 @@ void show_message(const std::string& text) {
 // comes in the user's language as UTF-8, and a character the screen cannot
 // show becomes '?'.
 std::string reason_text(int error) {
+  if (error == NOT_REGULAR_FILE) return "Not a regular file";
   const std::string reason = std::strerror(error);
   if (std::optional<std::string> shown = utf8_to_cp437(reason)) return *shown;
   std::string ascii;
