@@ -67,13 +67,14 @@ struct QueuedTone {
 // when there are none, so the sound never stops with a click.
 class DeviceSpeaker : public Speaker {
  public:
-  DeviceSpeaker() = default;
+  explicit DeviceSpeaker(std::unique_ptr<Speaker> after_device) : after_device_(std::move(after_device)) {}
   ~DeviceSpeaker() override;
   DeviceSpeaker(const DeviceSpeaker&) = delete;
   DeviceSpeaker& operator=(const DeviceSpeaker&) = delete;
 
   bool open();
   void tone(uint16_t freq_hz, uint16_t duration_ticks) override;
+  void stop_device() { SDL_PauseAudioDevice(device_, 1); }
 
  private:
   static void SDLCALL fill_callback(void* self, Uint8* stream, int length);
@@ -91,8 +92,9 @@ class DeviceSpeaker : public Speaker {
   std::deque<QueuedTone> queue_;    // tones not yet handed to the device
   int64_t frames_queued_ = 0;       // their frames left
   uint64_t buffers_taken_ = 0;      // buffers handed to the device so far
+  std::chrono::steady_clock::time_point last_taken_{};  // when the device last took one
   bool gone_ = false;               // the device stopped taking sound
-  TimedSilentSpeaker silent_;       // keeps the time once the device has gone
+  std::unique_ptr<Speaker> after_device_;  // keeps the time once the device has gone
 };
 
 bool DeviceSpeaker::open() {
@@ -114,6 +116,7 @@ bool DeviceSpeaker::open() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
+  last_taken_ = std::chrono::steady_clock::now();
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -143,10 +146,13 @@ void DeviceSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) {
     const int64_t frames = static_cast<int64_t>(duration_ticks) * SYNTH_FRAMES_PER_TICK;
     queue_.push_back(QueuedTone{freq_hz, frames});
     frames_queued_ += frames;
-    if (wait_for_device(lock, QUEUE_AHEAD_FRAMES)) return;
+    // Whether the device plays it or goes away meanwhile, this tone's time
+    // has been kept: it is not kept a second time in silence.
+    wait_for_device(lock, QUEUE_AHEAD_FRAMES);
+    return;
   }
   lock.unlock();
-  silent_.tone(freq_hz, duration_ticks);
+  after_device_->tone(freq_hz, duration_ticks);
 }
 
 bool DeviceSpeaker::wait_for_device(std::unique_lock<std::mutex>& lock, int64_t ahead) {
@@ -161,13 +167,15 @@ bool DeviceSpeaker::wait_for_device(std::unique_lock<std::mutex>& lock, int64_t 
 }
 
 void DeviceSpeaker::go_silent(std::unique_lock<std::mutex>& lock) {
-  // What was queued is still owed as time, in silence.
+  // What was queued is still owed as time, in silence, from when the device
+  // last took sound: the time spent waiting for it since has passed already.
   const auto owed = std::chrono::microseconds(frames_queued_ * 1'000'000 / SYNTH_SAMPLE_RATE);
+  const auto until = last_taken_ + owed;
   gone_ = true;
   queue_.clear();
   frames_queued_ = 0;
   lock.unlock();
-  std::this_thread::sleep_for(owed);
+  std::this_thread::sleep_until(until);
   lock.lock();
 }
 
@@ -191,6 +199,7 @@ void DeviceSpeaker::fill(int16_t* out, int frames) {
     // Nothing more to play: silence, into which the last tone fades.
     synth_.render_frames(0, frames - done, out + done);
     ++buffers_taken_;
+    last_taken_ = std::chrono::steady_clock::now();
   }
   taken_.notify_all();
   if constexpr (SDL_BYTEORDER == SDL_BIG_ENDIAN) {
@@ -200,10 +209,16 @@ void DeviceSpeaker::fill(int16_t* out, int frames) {
 
 }  // namespace
 
-std::unique_ptr<Speaker> audio_open_device() {
-  auto speaker = std::make_unique<DeviceSpeaker>();
+std::unique_ptr<Speaker> audio_open_device(std::unique_ptr<Speaker> after_device) {
+  auto speaker = std::make_unique<DeviceSpeaker>(std::move(after_device));
   if (!speaker->open()) return nullptr;
   return speaker;
+}
+
+std::unique_ptr<Speaker> audio_open_device() { return audio_open_device(std::make_unique<TimedSilentSpeaker>()); }
+
+void audio_device_stop(Speaker& device_speaker) {
+  if (auto* device = dynamic_cast<DeviceSpeaker*>(&device_speaker)) device->stop_device();
 }
 
 std::unique_ptr<Speaker> audio_open() {

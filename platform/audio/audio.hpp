@@ -13,3 +13,11 @@ std::unique_ptr<Speaker> audio_open();
 // chooses the device (SDL_AUDIODRIVER=disk with SDL_DISKAUDIOFILE records
 // exactly what is played: 48000 Hz, mono, signed 16-bit little-endian).
 std::unique_ptr<Speaker> audio_open_device();
+// The same, with the speaker that takes over the tones that come once the
+// device has gone away (the timed silent speaker above).
+std::unique_ptr<Speaker> audio_open_device(std::unique_ptr<Speaker> after_device);
+
+// The device under a speaker from audio_open_device stops taking sound, as
+// one that is unplugged or hangs does; the speaker must go on keeping time
+// without it. Other speakers are left as they are.
+void audio_device_stop(Speaker& device_speaker);
