@@ -227,6 +227,19 @@ CursesTerminal::CursesTerminal() {
     const char* term = std::getenv("TERM");
     throw std::runtime_error(std::string("this terminal type is unknown: TERM=") + (term ? term : ""));
   }
+  // A terminal that cannot place the cursor (TERM=dumb) only scrolls lines
+  // of text: the screen could never be shown on it.
+  const char* place_cursor = tigetstr("cup");
+  if (place_cursor == nullptr || place_cursor == reinterpret_cast<const char*>(-1)) {
+    endwin();
+    delscreen(curses_);
+    curses_ = nullptr;
+    give_back_stderr();
+    restore_handlers();
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("this terminal cannot place the cursor: TERM=") + (term ? term : ""));
+  }
   open_ = true;
   open_terminal = this;
   if (!exit_hook_set) {

@@ -58,12 +58,15 @@ class ExitTest(unittest.TestCase):
             self.assert_restored(t)
 
     def test_a_terminal_it_cannot_use(self):
-        # An unknown terminal type: told on standard error, the modes untouched.
-        with Terminal("text", term="no-such-terminal") as t:
-            self.assertEqual(t.wait_exit(), 1)
-            self.assertEqual(t.modes(), t.modes_before)
-            self.assertIn(b"this terminal type is unknown: TERM=no-such-terminal", t.output)
-            self.assertNotIn(ALTERNATE_ON, t.output)
+        # An unknown terminal type, and one that cannot place the cursor: told
+        # on standard error, the modes untouched.
+        for term, message in (("no-such-terminal", b"this terminal type is unknown: TERM=no-such-terminal"),
+                              ("dumb", b"this terminal cannot place the cursor: TERM=dumb")):
+            with self.subTest(term=term), Terminal("text", term=term) as t:
+                self.assertEqual(t.wait_exit(), 1)
+                self.assertEqual(t.modes(), t.modes_before)
+                self.assertIn(message, t.output)
+                self.assertNotIn(ALTERNATE_ON, t.output)
         # No terminal at all.
         run = subprocess.run([harness.PROGRAMS["text"]], stdin=subprocess.DEVNULL, capture_output=True,
                              env=dict(os.environ, TERM="xterm-256color", SDL_AUDIODRIVER="none"), timeout=30)
