@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <filesystem>
+
 #include "state/profile.hpp"
+#include "stave/note_font.hpp"
 #include "tests/support/key_storm.hpp"
 
 int main(int argc, char** argv) {
@@ -15,6 +18,10 @@ int main(int argc, char** argv) {
   const BuildProfile* profile = std::strcmp(argv[1], "text") == 0       ? &text_profile
                                 : std::strcmp(argv[1], "graphics") == 0 ? &graphics_profile
                                                                         : &compact_profile;
+  // The graphics build finds its note font beside the program, as the real
+  // one does: the storm runs in a scratch directory without one.
+  std::error_code error;
+  program_dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
   long keys = std::atol(argv[2]);
   uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
   KeyStormResult r = run_key_storm(*profile, seed, keys);
