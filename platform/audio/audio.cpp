@@ -131,7 +131,16 @@ DeviceSpeaker::~DeviceSpeaker() {
     if (!gone_ && wait_for_device(lock, 0)) {
       // Let the fade-out and the device's own buffer play out.
       const uint64_t last = buffers_taken_ + CLOSING_BUFFERS;
-      taken_.wait_for(lock, DEVICE_GONE, [&] { return buffers_taken_ >= last; });
+      if (!taken_.wait_for(lock, DEVICE_GONE, [&] { return buffers_taken_ >= last; })) gone_ = true;
+    }
+    if (gone_) {
+      // SDL still has the device playing, yet it stopped taking sound: its
+      // driver is stuck, and closing it would wait for it for ever, so the
+      // program could not end. It is silenced, which keeps it from calling
+      // back, and left to the end of the process.
+      lock.unlock();
+      SDL_PauseAudioDevice(device_, 1);
+      return;
     }
   }
   ErrorsSilenced quiet;

@@ -2,8 +2,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +93,68 @@ TEST_F(DeviceGoneWhilePlaying, LaterTonesGoOnWithoutTheDeviceEachOnce) {
   speaker->tone(659, 1);
   EXPECT_EQ(after.tones, (std::vector<Tone>{{523, 10}, {30000, 5}, {659, 1}}));
   speaker.reset();  // closing a device that has gone does not wait for it
+}
+
+
+// The device's driver stops taking sound and never returns (SDL's disk
+// driver writing into a pipe nobody reads any more): the tones go on without
+// it, and closing the speaker, as the program does when it ends, returns.
+TEST_F(DeviceGoneWhilePlaying, ADeviceStuckInItsDriverDoesNotKeepTheProgramFromEnding) {
+  char dir_pattern[] = "/tmp/audio-stuck-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir_pattern), nullptr);
+  const std::string pipe_path = std::string(dir_pattern) + "/device";
+  ASSERT_EQ(::mkfifo(pipe_path.c_str(), 0600), 0);
+  use_driver("disk");
+  ::setenv("SDL_DISKAUDIOFILE", pipe_path.c_str(), 1);
+
+  // The listener takes half a second of sound, then stops reading, so the
+  // driver blocks in its next write. Once the test is over, or should the
+  // speaker hang, it reads on for the rest of the process: the driver and the
+  // process's end are freed, and a hang shows as a failure.
+  struct Listener {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool test_over = false;
+    bool rescued = false;
+  };
+  auto state = std::make_shared<Listener>();
+  std::thread([state, pipe_path] {
+    const int fd = ::open(pipe_path.c_str(), O_RDONLY);
+    std::vector<char> buffer(48000);
+    size_t got = 0;
+    while (fd >= 0 && got < buffer.size()) {
+      const ssize_t n = ::read(fd, buffer.data(), buffer.size() - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    {
+      std::unique_lock lock(state->mutex);
+      if (!state->changed.wait_for(lock, std::chrono::seconds(60), [&] { return state->test_over; })) {
+        state->rescued = true;
+      }
+    }
+    while (fd >= 0 && ::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+  }).detach();
+
+  auto recorder = std::make_unique<RecordingSpeaker>();
+  RecordingSpeaker& after = *recorder;
+  std::unique_ptr<Speaker> speaker = audio_open_device(std::move(recorder));
+  ASSERT_NE(speaker, nullptr);
+  const std::vector<Tone> song = {{440, 100}, {494, 100}, {523, 100}, {587, 100}, {659, 100}, {698, 100}};
+  for (const Tone& t : song) speaker->tone(t.freq_hz, t.ticks);
+  EXPECT_FALSE(after.tones.empty());  // the device stopped before the song's end
+  EXPECT_LT(after.tones.size(), song.size());
+  EXPECT_TRUE(std::equal(after.tones.begin(), after.tones.end(), song.end() - static_cast<long>(after.tones.size())));
+  speaker.reset();
+  {
+    std::lock_guard lock(state->mutex);
+    EXPECT_FALSE(state->rescued) << "closing the speaker waited for the stuck device";
+    state->test_over = true;
+  }
+  state->changed.notify_all();
+  ::unsetenv("SDL_DISKAUDIOFILE");
+  std::filesystem::remove_all(dir_pattern);  // the open pipe lives on without its name
 }
 
 }  // namespace
