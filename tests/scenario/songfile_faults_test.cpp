@@ -217,4 +217,31 @@ TEST_F(SongFileFaults, TheListKeepsItsPlaceWhateverTheDirectoryHolds) {
   EXPECT_EQ(s.cursor_col(), 32);
 }
 
+// The directory the program was started in is removed under it: the list
+// is empty, a load and a save each say why, and the menu comes back with the
+// song still in memory.
+TEST_F(SongFileFaults, TheCurrentDirectoryRemovedUnderTheProgram) {
+  write_bytes("tune.sng", THREE_NOTES);
+  Session s(text_profile);
+  put_three_notes();
+  std::filesystem::remove_all(dir_);
+  s.keys("2");
+  EXPECT_EQ(s.row_text(0), "");
+  EXPECT_EQ(s.row_text(1), "");  // an empty list, not a failure to read
+  EXPECT_EQ(s.text_at(22, 5, 12), "Enter song: ");
+  s.type_line("tune");
+  EXPECT_EQ(s.row_text(23).substr(5), "No song tune: No such file or directory");
+  s.type_line("");
+  EXPECT_EQ(song_count, 0);  // a load starts by emptying the song, as always
+  put_three_notes();
+  s.keys("3");
+  s.type_line("tune");
+  EXPECT_EQ(s.row_text(23).substr(5), "Cannot save tune.sng: No such file or directory (press a key)");
+  s.keys("x");
+  EXPECT_FALSE(s.finished());
+  EXPECT_EQ(s.text_at(17, 30, 19), "Enter your choice: ");
+  EXPECT_EQ(song_count, 3);
+  EXPECT_TRUE(s.tones().empty());
+}
+
 }  // namespace
