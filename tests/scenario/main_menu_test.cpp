@@ -36,6 +36,15 @@ TEST(MainMenu, UnknownKeysRedrawTheMenu) {
   }
 }
 
+TEST(MainMenu, AltNChoosesCreateOnItsSecondHalf) {
+  // Alt+N has no character code: its first half (0) only redraws the menu,
+  // its second half is the scan code of N, which reads as '1'.
+  Session s(text_profile);
+  s.keys("<A-n>");
+  EXPECT_EQ(s.text_at(18, 5, 27), "Bass or treble clef (B/T)? ");
+  EXPECT_EQ(s.char_at(5, 5), 0xDA);  // the empty stave is drawn
+}
+
 TEST(MainMenu, ChoiceFiveClearsTheScreenAndEndsWithCodeZero) {
   Session s(text_profile);
   s.keys("5");
