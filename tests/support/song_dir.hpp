@@ -14,6 +14,22 @@
 #include <string>
 #include <vector>
 
+#include "state/state.hpp"
+
+// A small song: 262 Hz for 60 ticks, a rest of 96 ticks, 294 Hz for 30 ticks,
+// as the file holds it and as put in memory.
+inline const std::vector<uint8_t> THREE_NOTES = {0x06, 0x01, 0x3C, 0x00, 0x30, 0x75,
+                                                 0x60, 0x00, 0x26, 0x01, 0x1E, 0x00};
+
+inline void put_three_notes() {
+  const uint16_t pitch[] = {262, REST_PITCH, 294}, duration[] = {60, 96, 30};
+  for (int i = 0; i < 3; ++i) {
+    song_pitch[i] = pitch[i];
+    song_duration[i] = duration[i];
+  }
+  song_count = 3;
+}
+
 class SongDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
