@@ -4,16 +4,12 @@ note sounds as it is entered and again when the editor is left, recorded by
 SDL's disk driver (48000 Hz, mono, signed 16-bit), and the stave read back
 from the terminal shows the notes, the accidental, the rest and the bar line
 where they belong."""
-import array
 import os
-import sys
 import tempfile
 import unittest
 
 from harness import Terminal, run_tests
-
-RATE = 48000
-FRAMES_PER_TICK = 480
+from recording import RATE, assert_tones, read_samples
 
 # Treble clef, no octave shift, 4 beats a measure and a whole note, tempo 5:
 # a quarter lasts 60 ticks.
@@ -104,19 +100,11 @@ class NoteEntryTest(unittest.TestCase):
                 t.type("5")
                 self.assertEqual(t.wait_exit(), 0)
 
-            samples = array.array("h")
-            with open(recording, "rb") as f:
-                samples.frombytes(f.read())
-            if sys.byteorder == "big":
-                samples.byteswap()
+            samples = read_samples(recording)
 
         tones = recorded_tones(samples)
         expected = HEARD + HEARD  # as entered, then the song played on leaving
-        self.assertEqual(len(tones), len(expected), tones)
-        for (hz, frames), (want_hz, ticks) in zip(tones, expected):
-            self.assertAlmostEqual(hz, want_hz, delta=want_hz * 0.01, msg=tones)
-            # The first and last crossings of a tone lie within a period of its ends.
-            self.assertAlmostEqual(frames, ticks * FRAMES_PER_TICK, delta=2 * RATE / want_hz + 100, msg=tones)
+        assert_tones(self, tones, expected, 0.01)
 
 
 if __name__ == "__main__":

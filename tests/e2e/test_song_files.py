@@ -3,16 +3,12 @@
 saved, listed, loaded and played, altered in the edit menu and saved over the
 old file. The files are checked byte by byte, and what was played is recorded
 by SDL's disk driver (48000 Hz, mono, signed 16-bit)."""
-import array
 import os
-import sys
 import tempfile
 import unittest
 
 from harness import Terminal, run_tests
-
-RATE = 48000
-FRAMES_PER_TICK = 480
+from recording import FRAMES_PER_TICK, RATE, assert_tones, read_samples
 
 # Treble clef, no octave shift, 4 beats a measure and a whole note, tempo 5:
 # a quarter lasts 60 ticks.
@@ -146,19 +142,12 @@ class SongFilesTest(unittest.TestCase):
                 self.assertEqual(t.wait_exit(), 0)
                 self.assertEqual(t.modes(), t.modes_before)
 
-            samples = array.array("h")
-            with open(recording, "rb") as f:
-                samples.frombytes(f.read())
-            if sys.byteorder == "big":
-                samples.byteswap()
+            samples = read_samples(recording)
 
         # Entered, on leaving the editor, loaded and played, altered and played.
         expected = [(330, 60), (330, 60), (330, 60), (660, 30)]
         heard = sounded_runs(samples)
-        self.assertEqual(len(heard), len(expected), heard)
-        for (hz, frames), (want_hz, ticks) in zip(heard, expected):
-            self.assertAlmostEqual(hz, want_hz, delta=want_hz * 0.02, msg=heard)
-            self.assertAlmostEqual(frames, ticks * FRAMES_PER_TICK, delta=2 * RATE / want_hz + 100, msg=heard)
+        assert_tones(self, heard, expected, 0.02)
 
 
 if __name__ == "__main__":
