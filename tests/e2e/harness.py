@@ -332,6 +332,14 @@ class Terminal:
     def type(self, text):
         self.send(text)
 
+    def answer(self, row, question, text):
+        """Waits for a question asked at (row, 5), then types the answer and
+        Enter."""
+        self.wait_text(row, 5, question)
+        self.wait_idle()
+        self.type(text)
+        self.press("Enter")
+
     def press(self, *names):
         """Named keys as this terminal sends them: "F5", "Shift+F9",
         "Ctrl+Left", "Ins", "Enter", "Esc", "Alt+x", "Ctrl+c" ..."""

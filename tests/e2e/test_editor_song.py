@@ -27,12 +27,6 @@ class EditorSongTest(unittest.TestCase):
         t.press(*keys)
         t.wait_idle()
 
-    def answer(self, t, row, question, text):
-        t.wait_text(row, 5, question)
-        t.wait_idle()
-        t.type(text)
-        t.press("Enter")
-
     def test_create_a_song(self):
         for term in TERMS:
             with self.subTest(term=term), Terminal("text", term=term) as t:
@@ -42,11 +36,11 @@ class EditorSongTest(unittest.TestCase):
                 t.wait_text(17, 30, "Enter your choice: ")
                 t.wait_idle()
                 t.type("1")
-                self.answer(t, 18, "Bass or treble clef (B/T)? ", "b")
-                self.answer(t, 19, "Adjust octave up or down (U/D)? ", "")
-                self.answer(t, 20, "How many beats per measure? ", "3")
-                self.answer(t, 21, "How many beats per whole note? ", "4")
-                self.answer(t, 22, "Enter tempo (0-9): ", "9")
+                t.answer(18, "Bass or treble clef (B/T)? ", "b")
+                t.answer(19, "Adjust octave up or down (U/D)? ", "")
+                t.answer(20, "How many beats per measure? ", "3")
+                t.answer(21, "How many beats per whole note? ", "4")
+                t.answer(22, "Enter tempo (0-9): ", "9")
                 t.wait_text(23, 33, "Hit ? for help")
                 t.wait_idle()
                 dump = t.dump()
@@ -83,15 +77,15 @@ class EditorSongTest(unittest.TestCase):
 
                 # Define note 1 as the block, insert a copy after it, delete it.
                 t.type("b")
-                self.answer(t, 21, "or hit return for last note entered: ", "1")
+                t.answer(21, "or hit return for last note entered: ", "1")
                 t.type("e")
-                self.answer(t, 21, "or hit return for last note entered: ", "1")
+                t.answer(21, "or hit return for last note entered: ", "1")
                 self.step(t, "Ins")
-                self.answer(t, 21, "or hit return for last note entered: ", "1")
+                t.answer(21, "or hit return for last note entered: ", "1")
                 t.wait_idle()
                 self.assertEqual(t.text_at(0, 70, 7), "count=3", t.dump())
                 self.step(t, "Del")
-                self.answer(t, 20, "Do you wish to delete the defined block? (Y/N): ", "y")
+                t.answer(20, "Do you wish to delete the defined block? (Y/N): ", "y")
                 t.wait_idle()
                 dump = t.dump()
                 self.assertEqual(t.text_at(0, 70, 7), "count=2", dump)

@@ -45,12 +45,6 @@ def sounded_runs(samples):
 
 
 class SongFilesTest(unittest.TestCase):
-    def answer(self, t, row, question, text):
-        t.wait_text(row, 5, question)
-        t.wait_idle()
-        t.type(text)
-        t.press("Enter")
-
     def test_create_save_list_play_alter_and_save_again(self):
         with tempfile.TemporaryDirectory() as work:
             recording = os.path.join(work, "played.raw")
@@ -81,7 +75,7 @@ class SongFilesTest(unittest.TestCase):
 
                 # Save.
                 t.type("3")
-                self.answer(t, 22, "Enter song name to save: ", "Tune")
+                t.answer(22, "Enter song name to save: ", "Tune")
                 t.wait_text(17, 30, "Enter your choice: ")
                 t.wait_idle()
                 with open(os.path.join(work, "Tune.sng"), "rb") as f:
@@ -113,16 +107,16 @@ class SongFilesTest(unittest.TestCase):
                 t.wait_text(4, 35, "Edit Menu")
                 t.wait_idle()
                 t.type("1")
-                self.answer(t, 19, "Adjust octave up or down (U/D)? ", "u")
+                t.answer(19, "Adjust octave up or down (U/D)? ", "u")
                 t.wait_idle()
                 t.type("2")
-                self.answer(t, 19, "Enter speed adjustment (0.1 - 5.0): ", "0.5")
+                t.answer(19, "Enter speed adjustment (0.1 - 5.0): ", "0.5")
                 t.wait_idle()
                 self.assertEqual(t.row_text(19), "", t.dump())
                 t.type("3")
                 t.wait_idle()
                 t.type("4")
-                self.answer(t, 22, "Enter song name to save: ", "Tune")
+                t.answer(22, "Enter song name to save: ", "Tune")
                 # Saved: the songs are listed again for the next one.
                 t.wait_text(22, 5, "Enter song: ")
                 t.wait_idle()

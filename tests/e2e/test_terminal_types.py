@@ -30,12 +30,6 @@ SONG = bytes([0x4A, 0x01, 0x1C, 0x00,
 
 
 class TerminalTypesTest(unittest.TestCase):
-    def answer(self, t, row, question, text):
-        t.wait_text(row, 5, question)
-        t.wait_idle()
-        t.type(text)
-        t.press("Enter")
-
     def menu(self, t):
         t.wait_text(17, 30, "Enter your choice: ")
         t.wait_idle()
@@ -47,7 +41,7 @@ class TerminalTypesTest(unittest.TestCase):
                 self.menu(t)
                 t.type("1")
                 for row, question, text in SETUP:
-                    self.answer(t, row, question, text)
+                    t.answer(row, question, text)
                 t.wait_text(23, 33, "Hit ? for help")
                 t.wait_idle()
                 for keys in (["F5", "+"], ["Up", "+"], ["F7", "F10", "+"], ["F3", "Up", "F4", "+"]):
@@ -63,7 +57,7 @@ class TerminalTypesTest(unittest.TestCase):
                 self.menu(t)
 
                 t.type("3")
-                self.answer(t, 22, "Enter song name to save: ", "Tune")
+                t.answer(22, "Enter song name to save: ", "Tune")
                 self.menu(t)
                 with open(os.path.join(work, "Tune.sng"), "rb") as f:
                     self.assertEqual(f.read(), SONG)
@@ -89,7 +83,7 @@ class TerminalTypesTest(unittest.TestCase):
                 t.wait_text(4, 35, "Edit Menu")
                 t.wait_idle()
                 t.type("4")
-                self.answer(t, 22, "Enter song name to save: ", "Copy")
+                t.answer(22, "Enter song name to save: ", "Copy")
                 t.wait_text(22, 5, "Enter song: ")
                 t.wait_idle()
                 # Names of 8 columns side by side, each after 8 blanks.
