@@ -332,6 +332,17 @@ class Terminal:
     def type(self, text):
         self.send(text)
 
+    def open_editor(self, tempo="9"):
+        """From the main menu, a new song in the treble clef, no octave shift,
+        4/4 at the given tempo; returns once the editor waits for keys."""
+        self.wait_text(17, 30, "Enter your choice: ")
+        self.type("1")
+        for answer in ("t", "", "4", "4", tempo):
+            self.wait_idle()
+            self.type(answer + "\r")
+        self.wait_text(23, 33, "Hit ? for help")
+        self.wait_idle()
+
     def answer(self, row, question, text):
         """Waits for a question asked at (row, 5), then types the answer and
         Enter."""

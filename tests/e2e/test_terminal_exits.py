@@ -87,21 +87,12 @@ class ExitTest(unittest.TestCase):
                 self.assert_restored(t)
                 self.assertIn(b"*Control C*", t.output)
 
-    def open_editor(self, t, tempo):
-        t.wait_text(17, 30, "Enter your choice: ")
-        t.type("1")
-        for answer in ("t", "", "4", "4", tempo):
-            t.wait_idle()
-            t.type(answer + "\r")
-        t.wait_text(23, 33, "Hit ? for help")
-        t.wait_idle()
-
     def test_signals_while_a_tone_sounds_and_at_an_answer(self):
         for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
             for where in ("tone", "answer"):
                 with self.subTest(signal=sig.name, where=where), \
                         Terminal("text", env={"SDL_AUDIODRIVER": "none"}) as t:
-                    self.open_editor(t, "0")
+                    t.open_editor("0")
                     if where == "tone":
                         # A whole note at tempo 0: 4 s.
                         t.press("F1")

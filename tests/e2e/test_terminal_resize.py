@@ -16,15 +16,6 @@ SMALL = [(24, 80), (25, 79), (12, 40)]
 
 
 class ResizeTest(unittest.TestCase):
-    def open_editor(self, t):
-        t.wait_text(17, 30, "Enter your choice: ")
-        t.type("1")
-        for answer in ("t", "", "4", "4", "9"):
-            t.wait_idle()
-            t.type(answer + "\r")
-        t.wait_text(23, 33, "Hit ? for help")
-        t.wait_idle()
-
     def assert_notice_and_deaf(self, t, rows, cols, keys):
         """Shrinks the window: the notice shows, and keys typed meanwhile
         change nothing once the window is large again."""
@@ -46,7 +37,7 @@ class ResizeTest(unittest.TestCase):
 
     def test_resized_while_editing(self):
         with Terminal("text", env={"SDL_AUDIODRIVER": "none"}) as t:
-            self.open_editor(t)
+            t.open_editor()
             for key in ("F5", "+", "Up", "+", "Up"):
                 t.press(key) if len(key) > 1 else t.type(key)
             t.wait_idle()

@@ -26,14 +26,8 @@ class TypedAheadTest(unittest.TestCase):
     def test_keys_typed_during_a_whole_note_at_tempo_0(self):
         for name, env in SPEAKERS.items():
             with self.subTest(speaker=name), Terminal("text", env=env) as t:
-                t.wait_text(17, 30, "Enter your choice: ")
-                t.type("1")
                 # Treble, no octave shift, 4/4, tempo 0: a whole note lasts 4 s.
-                for answer in ("t", "", "4", "4", "0"):
-                    t.wait_idle()
-                    t.type(answer + "\r")
-                t.wait_text(23, 33, "Hit ? for help")
-                t.wait_idle()
+                t.open_editor("0")
                 t.press("F1")
                 t.type("+")
                 t.wait_for(lambda: waiting_out_a_tone(t), what="the whole note sounding")
