@@ -6,7 +6,7 @@
 
 #include "console/keys.hpp"
 #include "console/program_exit.hpp"
-#include "platform/devices.hpp"
+#include "console/devices.hpp"
 
 namespace {
 

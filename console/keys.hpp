@@ -3,7 +3,7 @@
 // the one-byte key codes the console hands to the editor.
 #include <cstdint>
 
-#include "platform/devices.hpp"
+#include "console/devices.hpp"
 
 namespace scan {
 inline constexpr uint8_t ESC = 0x01, BACKSPACE = 0x0E, TAB = 0x0F, ENTER = 0x1C, SPACE = 0x39;

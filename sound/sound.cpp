@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "console/console.hpp"
-#include "platform/devices.hpp"
+#include "console/devices.hpp"
 #include "state/state.hpp"
 
 // Two entries per natural step of the stave, from below the lowest row up:

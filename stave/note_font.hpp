@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/devices.hpp"
+#include "console/devices.hpp"
 
 inline constexpr const char* NOTE_FONT_FILE = "exnotes.fnt";
 

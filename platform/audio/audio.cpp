@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/audio/silent_speaker.hpp"
-#include "platform/audio/synth.hpp"
+#include "sound/synth.hpp"
 
 namespace {
 

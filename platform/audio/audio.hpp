@@ -3,7 +3,7 @@
 // same time when there is none.
 #include <memory>
 
-#include "platform/devices.hpp"
+#include "console/devices.hpp"
 
 // Opens the speaker once, before the screen is drawn. Never fails: without a
 // sound device the program keeps its time in silence.

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/devices.hpp"
+#include "console/devices.hpp"
 
 class TimedSilentSpeaker : public Speaker {
  public:

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/devices.hpp"
+#include "console/devices.hpp"
 
 struct Tone {
   uint16_t freq_hz = 0;

@@ -11,6 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/devices.hpp"
+#include "console/devices.hpp"
 
 std::vector<KeyEvent> parse_key_script(std::string_view script);  // throws std::invalid_argument

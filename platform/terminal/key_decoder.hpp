@@ -13,7 +13,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/devices.hpp"
+#include "console/devices.hpp"
 
 class KeyDecoder {
  public:

@@ -2,7 +2,7 @@
 // The text builds' screen and keyboard on the terminal the program runs in.
 #include <memory>
 
-#include "platform/devices.hpp"
+#include "console/devices.hpp"
 
 class TerminalDevices {
  public:

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/devices.hpp"
+#include "console/devices.hpp"
 
 // A key press. Keys without a character of their own (cursor and function
 // keys), Enter, Esc, Backspace, Tab and every key held with Ctrl or Alt are

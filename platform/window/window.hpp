@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/devices.hpp"
+#include "console/devices.hpp"
 
 class WindowDevices {
  public:

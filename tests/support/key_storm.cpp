@@ -6,7 +6,7 @@
 #include "console/console.hpp"
 #include "console/keys.hpp"
 #include "console/program_exit.hpp"
-#include "platform/devices.hpp"
+#include "console/devices.hpp"
 #include "platform/headless/headless.hpp"
 #include "shell/shell.hpp"
 #include "state/state.hpp"

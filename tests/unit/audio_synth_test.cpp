@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include "platform/audio/synth.hpp"
+#include "sound/synth.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/devices.hpp"
+#include "console/devices.hpp"
 #include "platform/headless/headless.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"

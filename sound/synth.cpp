@@ -1,4 +1,4 @@
-#include "platform/audio/synth.hpp"
+#include "sound/synth.hpp"
 
 #include <algorithm>
 #include <cmath>

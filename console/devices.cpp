@@ -1,0 +1,3 @@
+#include "console/devices.hpp"
+
+Devices devices;

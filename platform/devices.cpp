@@ -1,3 +1,0 @@
-#include "platform/devices.hpp"
-
-Devices devices;
