@@ -126,6 +126,7 @@ void block_insert() {
         song_duration[insert_after + 1 + i] = duration[i];
       }
       song_count = static_cast<int16_t>(song_count + length);
+      song_changed = 1;
       con_goto(0, 70);
       con_printf("count=%d", song_count);
     }
@@ -154,6 +155,7 @@ void block_delete() {
         song_duration[block_start + i] = song_duration[block_end + 1 + i];
       }
       song_count = static_cast<int16_t>(song_count - length);
+      song_changed = 1;
       con_goto(0, 70);
       con_printf("count=%d", song_count);
     }

@@ -73,7 +73,10 @@ bool song_save() {
   const std::vector<uint8_t> bytes = encode_song(std::span<const uint16_t>(song_pitch, count),
                                                  std::span<const uint16_t>(song_duration, count));
   const int error = write_file_replacing(song_file_name(name), bytes);
-  if (error == 0) return true;
+  if (error == 0) {
+    song_changed = 0;
+    return true;
+  }
   show_message("Cannot save " + name + std::string(SONG_EXTENSION) + ": " + reason_text(error) + " (press a key)");
   con_read_key();
   return false;
@@ -117,6 +120,7 @@ int16_t song_from_file(std::span<const uint8_t> bytes) {
   bytes = bytes.first(std::min(bytes.size(), song_file_bytes_max()));
   song_count = static_cast<int16_t>(decode_song(bytes, std::span<uint16_t>(song_pitch, max_notes),
                                                 std::span<uint16_t>(song_duration, max_notes)));
+  song_changed = 0;
   return song_count;
 }
 

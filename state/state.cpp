@@ -7,6 +7,7 @@ const BuildProfile* build_profile = &text_profile;
 uint16_t song_pitch[SONG_CAPACITY_MAX];
 uint16_t song_duration[SONG_CAPACITY_MAX];
 int16_t song_count;
+int16_t song_changed;
 
 int16_t note_ticks;
 int16_t sel_whole, sel_half, sel_quarter, sel_eighth, sel_sixteenth;
@@ -45,6 +46,7 @@ int16_t song_capacity() { return build_profile->song_capacity; }
 void song_reset() {
   measure_fill = 0;
   song_count = 0;
+  song_changed = 0;
   bass_clef = 0;
   first_col = 6;
   std::fill(std::begin(song_pitch), std::begin(song_pitch) + song_capacity(), uint16_t{0});
@@ -57,6 +59,7 @@ void state_clear_all() {
   std::fill(std::begin(song_pitch), std::end(song_pitch), uint16_t{0});
   std::fill(std::begin(song_duration), std::end(song_duration), uint16_t{0});
   song_count = 0;
+  song_changed = 0;
   note_ticks = 0;
   sel_whole = sel_half = sel_quarter = sel_eighth = sel_sixteenth = 0;
   sel_rest = sel_dotted = 0;

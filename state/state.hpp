@@ -19,6 +19,9 @@ int16_t song_capacity();
 extern uint16_t song_pitch[SONG_CAPACITY_MAX];     // Hz; REST_PITCH for a rest; 0 = empty entry
 extern uint16_t song_duration[SONG_CAPACITY_MAX];  // ticks
 extern int16_t song_count;                         // next entry written; the song's length
+// 1 once the song holds changes that no save or load has taken since; a song
+// ended from outside with changes is kept for recovery.
+extern int16_t song_changed;
 
 // The note selection.
 extern int16_t note_ticks;  // ticks of the selected value, without the dot

@@ -9,7 +9,9 @@ void HeadlessDisplay::set_mode(int mode) { modes.push_back(mode); }
 
 bool ScriptKeyboard::key_waiting() {
   std::lock_guard lock(mutex_);
-  return !queue_.empty();
+  // Once closed, a program that waits for a key between tones (a loop played
+  // until a key) is given one, and take_key ends it.
+  return !queue_.empty() || closed_;
 }
 
 KeyEvent ScriptKeyboard::take_key() {
@@ -55,4 +57,7 @@ bool ScriptKeyboard::finished() {
   return finished_;
 }
 
-void RecordingSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) { tones.push_back(Tone{freq_hz, duration_ticks}); }
+void RecordingSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) {
+  tones.push_back(Tone{freq_hz, duration_ticks});
+  if (after_tone) after_tone(tones.size());
+}
