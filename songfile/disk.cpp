@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 
 #include "songfile/format.hpp"
@@ -46,15 +47,45 @@ int write_all(int fd, std::span<const uint8_t> bytes) {
 }
 
 // Creates a new, empty temporary file in dir; fd and its path come back.
-int create_temporary(const PathParts& target, int& fd, std::string& temp_path) {
+int create_temporary(const PathParts& target, int& fd, std::string& temp_path, mode_t mode = 0666) {
   for (int attempt = 0; attempt < TEMPORARY_NAME_TRIES; ++attempt) {
     temp_path = join(target.dir, "." + target.base + "." + std::to_string(::getpid()) + "-" +
                                      std::to_string(attempt) + ".tmp");
-    fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) return 0;
     if (errno != EEXIST) return errno;
   }
   return EEXIST;
+}
+
+// The temporary's bytes written and flushed to the disk.
+int write_temporary(int fd, std::span<const uint8_t> bytes) {
+  int error = write_all(fd, bytes);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+// Gives the temporary its name unless a file already has it (EEXIST). A file
+// system that cannot rename on that condition is asked for a link instead,
+// which never takes the place of a file either.
+int move_into_free_name(const std::string& temp_path, const std::string& path) {
+  if (::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(temp_path.c_str(), path.c_str()) != 0) return errno;
+  ::unlink(temp_path.c_str());
+  return 0;
+}
+
+// The new name recorded in the directory; flushing it makes the file survive
+// a power cut. The file is in place either way, so a directory that cannot be
+// flushed is no failure.
+void flush_directory(const PathParts& parts) {
+  const int dir_fd = ::open(parts.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+  }
 }
 
 bool is_regular_file(int dir_fd, const char* name) {
@@ -106,22 +137,34 @@ int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes
   std::string temp_path;
   if (int error = create_temporary(parts, fd, temp_path); error != 0) return error;
 
-  int error = write_all(fd, bytes);
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
+  int error = write_temporary(fd, bytes);
   if (error == 0 && ::rename(temp_path.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temp_path.c_str());
     return error;
   }
-  // The rename is recorded in the directory; flushing it makes the new song
-  // survive a power cut. The song is in place either way, so a directory that
-  // cannot be flushed is no failure of the save.
-  const int dir_fd = ::open(parts.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
+  flush_directory(parts);
+  return 0;
+}
+
+int write_file_new(const std::string& path, std::span<const uint8_t> bytes) {
+  const PathParts parts = split_path(path);
+  int fd = -1;
+  std::string temp_path;
+  if (int error = create_temporary(parts, fd, temp_path, 0600); error != 0) return error;
+  // Whatever the file-creation mask, the file is its owner's alone.
+  int error = ::fchmod(fd, 0600) != 0 ? errno : 0;
+  if (error == 0) {
+    error = write_temporary(fd, bytes);
+  } else {
+    ::close(fd);
   }
+  if (error == 0) error = move_into_free_name(temp_path, path);
+  if (error != 0) {
+    ::unlink(temp_path.c_str());
+    return error;
+  }
+  flush_directory(parts);
   return 0;
 }
 

@@ -17,6 +17,11 @@ inline constexpr int NOT_REGULAR_FILE = -1;
 // disk and renamed over it. On failure no temporary file is left behind.
 int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes);
 
+// Writes bytes as a new file at path, readable and writable by its owner
+// alone, whole or not at all: a temporary file beside it is written, flushed
+// and linked into place. A file already at path is never replaced (EEXIST).
+int write_file_new(const std::string& path, std::span<const uint8_t> bytes);
+
 // The first max_bytes bytes of the file at path (all of it when shorter).
 // When no file has that exact name, a file of the same directory whose name
 // differs only in letter case is read instead. Only a regular file is read.

@@ -69,10 +69,7 @@ bool song_save() {
   con_goto(PROMPT_ROW, PROMPT_COL);
   con_puts("Enter song name to save: ");
   const std::string name = read_song_name();
-  const size_t count = static_cast<size_t>(std::clamp<int>(song_count, 0, SONG_CAPACITY_MAX));
-  const std::vector<uint8_t> bytes = encode_song(std::span<const uint16_t>(song_pitch, count),
-                                                 std::span<const uint16_t>(song_duration, count));
-  const int error = write_file_replacing(song_file_name(name), bytes);
+  const int error = write_file_replacing(song_file_name(name), song_file_bytes());
   if (error == 0) {
     song_changed = 0;
     return true;
@@ -114,6 +111,11 @@ size_t song_notes_max() { return static_cast<size_t>(std::max<int>(song_capacity
 }  // namespace
 
 size_t song_file_bytes_max() { return song_notes_max() * 4; }
+
+std::vector<uint8_t> song_file_bytes() {
+  const size_t count = static_cast<size_t>(std::clamp<int>(song_count, 0, SONG_CAPACITY_MAX));
+  return encode_song(std::span<const uint16_t>(song_pitch, count), std::span<const uint16_t>(song_duration, count));
+}
 
 int16_t song_from_file(std::span<const uint8_t> bytes) {
   const size_t max_notes = song_notes_max();

@@ -24,10 +24,12 @@ import fcntl
 import os
 import resource
 import select
+import shutil
 import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 import unittest
@@ -182,6 +184,10 @@ class Terminal:
                 environment[name] = os.environ[name]
         # No sound card is needed: the program falls back to a silent speaker.
         environment.setdefault("SDL_AUDIODRIVER", "dummy")
+        # Songs kept when a run is ended from outside go to a folder of this
+        # run's own, removed with it, never to the user's.
+        self.state_home = tempfile.mkdtemp(prefix="staverly-state-")
+        environment["XDG_STATE_HOME"] = self.state_home
         environment.update(env or {})
         path = PROGRAMS.get(program, program)
         self.proc = subprocess.Popen([path], stdin=self.slave, stdout=self.slave, stderr=self.slave,
@@ -393,6 +399,7 @@ class Terminal:
                 os.close(fd)
             except OSError:
                 pass
+        shutil.rmtree(self.state_home, ignore_errors=True)
 
     def __enter__(self):
         return self

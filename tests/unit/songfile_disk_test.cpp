@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -68,6 +69,37 @@ TEST_F(SongDisk, AWriteThatFailsHalfWayKeepsTheOldFile) {
   EXPECT_EQ(error, EFBIG);
   EXPECT_EQ(read_bytes("tune.sng"), OLD_SONG);
   EXPECT_EQ(entries(), Names{"tune.sng"});
+}
+
+TEST_F(SongDisk, ANewFileNeverTakesThePlaceOfOneThere) {
+  const mode_t old_mask = ::umask(0);
+  const int first = write_file_new("kept.sng", NEW_SONG);
+  ::umask(old_mask);
+  ASSERT_EQ(first, 0);
+  EXPECT_EQ(read_bytes("kept.sng"), NEW_SONG);
+  struct stat st {};
+  ASSERT_EQ(::stat("kept.sng", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);  // its owner's alone, whatever the mask
+
+  EXPECT_EQ(write_file_new("kept.sng", OLD_SONG), EEXIST);
+  EXPECT_EQ(read_bytes("kept.sng"), NEW_SONG);
+  EXPECT_EQ(write_file_new("missing/kept.sng", OLD_SONG), ENOENT);
+  EXPECT_EQ(entries(), Names{"kept.sng"});  // no temporary left by either
+}
+
+// A full disk part of the way through leaves no file at all.
+TEST_F(SongDisk, ANewFileThatFailsHalfWayLeavesNothing) {
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 6;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int error = write_file_new("kept.sng", NEW_SONG);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(entries(), Names{});
 }
 
 TEST_F(SongDisk, ReadsAFileWhoseNameDiffersOnlyInLetterCase) {
