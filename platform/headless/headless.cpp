@@ -9,9 +9,7 @@ void HeadlessDisplay::set_mode(int mode) { modes.push_back(mode); }
 
 bool ScriptKeyboard::key_waiting() {
   std::lock_guard lock(mutex_);
-  // Once closed, a program that waits for a key between tones (a loop played
-  // until a key) is given one, and take_key ends it.
-  return !queue_.empty() || closed_;
+  return !queue_.empty();
 }
 
 KeyEvent ScriptKeyboard::take_key() {
