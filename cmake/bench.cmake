@@ -4,3 +4,7 @@
 add_library(present-log MODULE bench/shims/present_log.cpp)
 target_link_libraries(present-log PRIVATE ${CMAKE_DL_LIBS})
 set_target_properties(present-log PROPERTIES PREFIX "")
+
+# The undo history's memory and speed.
+add_executable(undo-bench bench/undo_bench.cpp)
+target_link_libraries(undo-bench PRIVATE staverly_logic)
