@@ -189,6 +189,7 @@ class Terminal:
         self.state_home = tempfile.mkdtemp(prefix="staverly-state-")
         environment["XDG_STATE_HOME"] = self.state_home
         environment.update(env or {})
+        self.program = program
         path = PROGRAMS.get(program, program)
         self.proc = subprocess.Popen([path], stdin=self.slave, stdout=self.slave, stderr=self.slave,
                                      cwd=cwd, env=environment, preexec_fn=_take_terminal, close_fds=True)
@@ -338,15 +339,17 @@ class Terminal:
     def type(self, text):
         self.send(text)
 
-    def open_editor(self, tempo="9"):
+    def open_editor(self, tempo="9", beats_per_whole="4"):
         """From the main menu, a new song in the treble clef, no octave shift,
-        4/4 at the given tempo; returns once the editor waits for keys."""
+        4 beats a measure and beats_per_whole a whole note, at the given
+        tempo; returns once the editor waits for keys."""
         self.wait_text(17, 30, "Enter your choice: ")
         self.type("1")
-        for answer in ("t", "", "4", "4", tempo):
+        for answer in ("t", "", "4", beats_per_whole, tempo):
             self.wait_idle()
             self.type(answer + "\r")
-        self.wait_text(23, 33, "Hit ? for help")
+        if self.program == "text":
+            self.wait_text(23, 33, "Hit ? for help")
         self.wait_idle()
 
     def answer(self, row, question, text):

@@ -65,12 +65,7 @@ class RecoveryTest(unittest.TestCase):
 
     def test_the_terminal_going_away_keeps_the_song(self):
         with Terminal("compact", env={"SDL_AUDIODRIVER": "none"}) as t:
-            t.wait_text(17, 30, "Enter your choice: ")
-            t.type("1")
-            for answer in ("t", "", "4", "4", "9"):
-                t.wait_idle()
-                t.type(answer + "\r")
-            t.wait_idle()
+            t.open_editor("9")
             enter_three_quarters(t)
             os.close(t.master)  # the terminal emulator is closed
             self.assertEqual(t.proc.wait(timeout=harness.TIMEOUT), 128 + signal.SIGHUP)
