@@ -13,6 +13,7 @@
 
 #include "songfile/songfile.hpp"
 #include "state/state.hpp"
+#include "tests/support/ordinary_user.hpp"
 #include "tests/support/session.hpp"
 #include "tests/support/song_dir.hpp"
 
@@ -204,6 +205,41 @@ TEST_F(SongFileFaults, TheListKeepsItsPlaceWhateverTheDirectoryHolds) {
   EXPECT_EQ(s.row_text(1), "");
   EXPECT_EQ(s.cursor_row(), 0);
   EXPECT_EQ(s.cursor_col(), 32);
+}
+
+// A song the user made read-only is not replaced behind its permission: the
+// save is refused like any file that cannot be written, and the song in
+// memory and the one on disk stay as they were.
+TEST_F(SongFileFaults, ASaveOverAReadOnlySongIsRefused) {
+  std::string why_not;
+  const std::optional<OrdinaryUser> user = OrdinaryUser::find(why_not);
+  if (!user) GTEST_SKIP() << why_not;
+  user->give(".");
+  AsOrdinaryUser as_user(*user);
+  write_bytes("tune.sng", THREE_NOTES);
+  ASSERT_EQ(::chmod("tune.sng", 0444), 0);
+  std::filesystem::create_symlink("tune.sng", "link.sng");
+  Session s(text_profile);
+  song_pitch[0] = 440;
+  song_duration[0] = 25;
+  song_count = 1;
+  for (const char* name : {"tune", "link"}) {
+    SCOPED_TRACE(name);
+    s.keys("3");
+    s.type_line(name);
+    EXPECT_EQ(s.row_text(23), std::string("     Cannot save ") + name + ".sng: Permission denied (press a key)");
+    EXPECT_FALSE(s.finished());
+    s.keys("x");
+    EXPECT_EQ(s.text_at(17, 30, 19), "Enter your choice: ");
+  }
+  EXPECT_EQ(song_count, 1);
+  EXPECT_EQ(song_pitch[0], 440);
+  EXPECT_EQ(read_bytes("tune.sng"), THREE_NOTES);
+  EXPECT_EQ(entries(), (std::set<std::string>{"tune.sng", "link.sng"}));
+  EXPECT_TRUE(std::filesystem::is_symlink("link.sng"));
+  struct stat st {};
+  ASSERT_EQ(::stat("tune.sng", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 // The directory the program was started in is removed under it: the list
