@@ -157,8 +157,10 @@ TEST_F(SongFileFaults, AnAccentedNameIsSavedListedAndLoaded) {
 }
 
 // The prompt holds 134 characters and the name that counts is the first
-// eight, in bytes on disk or not.
+// eight, in bytes on disk or not, a directory and its slash included.
 TEST_F(SongFileFaults, AVeryLongNameIsCutToEightCharacters) {
+  std::filesystem::create_directory("old");
+  std::filesystem::create_directory("album");
   struct Case {
     std::string typed;
     std::string file;
@@ -170,6 +172,8 @@ TEST_F(SongFileFaults, AVeryLongNameIsCutToEightCharacters) {
          for (int i = 0; i < 8; ++i) f += "\xC3\xA9";
          return f + ".sng";
        }()},
+      {"old/tune", "old/tune.sng"},
+      {"album/tune", "album/tu.sng"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -31,28 +31,6 @@ TEST_F(SongSaveLoad, SaveAsksForANameAndWritesTheSongBytes) {
   EXPECT_EQ(song_count, 3);  // the song in memory is untouched
 }
 
-// The 8 characters that count take in the directory and its slash.
-TEST_F(SongSaveLoad, ANameWithADirectoryIsCutWithTheDirectory) {
-  std::filesystem::create_directory("old");
-  std::filesystem::create_directory("album");
-  struct Case {
-    const char* typed;
-    const char* file;
-  };
-  for (const Case& c : {Case{"old/tune", "old/tune.sng"}, Case{"album/tune", "album/tu.sng"}}) {
-    SCOPED_TRACE(c.typed);
-    Session s(text_profile, [] {
-      put_three_notes();
-      song_save();
-    });
-    s.type_line(c.typed);
-    ASSERT_TRUE(s.finished());
-    EXPECT_EQ(read_bytes(c.file), THREE_NOTES);
-  }
-  EXPECT_EQ(entries("old"), std::set<std::string>{"tune.sng"});
-  EXPECT_EQ(entries("album"), std::set<std::string>{"tu.sng"});
-}
-
 TEST_F(SongSaveLoad, SaveFromTheMainMenuReplacesAnOldSongAndAnEmptySongIsAnEmptyFile) {
   write_bytes("tune.sng", THREE_NOTES);
   Session s(text_profile);
