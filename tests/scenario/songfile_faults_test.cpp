@@ -46,15 +46,17 @@ TEST_F(SongFileFaults, WhatCannotBeReadIsToldAndTheProgramGoesOn) {
       {"loop", "No song loop: Too many levels of symbolic links"},
       {"plain/x", "No song plain/x: Not a directory"},
   };
+  std::string listed = "        tune";  // only the songs are listed
   if (::geteuid() != 0) {  // the superuser reads any file whatever its permissions
     write_bytes("locked.sng", THREE_NOTES);
     std::filesystem::permissions("locked.sng", std::filesystem::perms::none);
     cases.push_back({"locked", "No song locked: Permission denied"});
+    listed = "        locked  " + listed;  // a song all the same
   }
 
   Session s(text_profile);
   s.keys("2");
-  EXPECT_EQ(s.row_text(0), "        tune");  // only the song is listed
+  EXPECT_EQ(s.row_text(0), listed);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     s.type_line(c.typed);
