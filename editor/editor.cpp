@@ -3,7 +3,6 @@
 #include "console/console.hpp"
 #include "console/keys.hpp"
 #include "console/prompt.hpp"
-#include "shell/shell.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
 #include "stave/glyphs.hpp"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "editor/editor.hpp"
-#include "shell/shell.hpp"
 #include "state/state.hpp"
 #include "tests/support/session.hpp"
 

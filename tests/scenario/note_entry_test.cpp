@@ -8,7 +8,6 @@
 
 #include "console/console.hpp"
 #include "editor/editor.hpp"
-#include "shell/shell.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
 #include "stave/glyphs.hpp"

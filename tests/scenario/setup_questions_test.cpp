@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "shell/shell.hpp"
+#include "editor/editor.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
 #include "tests/support/session.hpp"

@@ -1,6 +1,6 @@
 #include "console/console.hpp"
 #include "console/prompt.hpp"
-#include "shell/shell.hpp"
+#include "editor/editor.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
 #include "stave/stave.hpp"
