@@ -34,7 +34,7 @@ BELOW = {
     "shell": {"editor", "stave", "sound", "songfile", "state", "console"},
     "cli": {"interchange", "editor", "stave", "sound", "songfile", "state", "console"},
     "platform/terminal": {"console"},
-    "platform/window": {"console", "platform/terminal"},
+    "platform/window": {"console"},
     "platform/audio": {"sound", "console"},
     "platform/headless": {"console"},
 }
