@@ -11,17 +11,10 @@
 
 namespace {
 
-constexpr int16_t START_ROW = 13;  // the bottom line
-constexpr int16_t START_COL = 6;
-constexpr int16_t TOP_LINE_ROW = 5;
-constexpr int16_t HIGHEST_ROW = 2;
-constexpr int16_t LOWEST_ROW = 17;
-constexpr int16_t COUNT_COL = 70;
+constexpr int16_t START_ROW = STAVE_BOTTOM_LINE_ROW;
+constexpr int16_t START_COL = STAVE_FIRST_COL;
 // Near the top the cursor keeps clear of the selection indicator.
-constexpr int16_t INDICATOR_CLEAR_COL = 11;
-// The keys that step the cursor right stop at this column, so that the mark,
-// a note entered there and the cell after it stay on the cursor's row.
-constexpr int16_t LAST_STEP_COL = 78;
+constexpr int16_t INDICATOR_CLEAR_COL = STAVE_INDICATOR_LAST_COL + 1;
 
 // What the selection keys show where: rows of the indicator by build.
 struct IndicatorRows {
@@ -54,7 +47,7 @@ const ValueKey* value_key(uint8_t code) {
   return nullptr;
 }
 
-bool can_step_right() { return cursor_col < LAST_STEP_COL; }
+bool can_step_right() { return cursor_col < STAVE_LAST_STEP_COL; }
 
 // The console cursor back on the mark's cell.
 void goto_mark() { con_goto(cursor_row, cursor_col); }
@@ -68,12 +61,12 @@ void redraw_mark() {
 void move_mark() { stave_move_cursor(cursor_row, cursor_col); }
 
 void show_count() {
-  con_goto(0, COUNT_COL);
+  con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
   con_printf("count=%d ", song_count);
 }
 
 void cursor_up() {
-  if (cursor_row <= HIGHEST_ROW) {
+  if (cursor_row <= STAVE_HIGHEST_MARK_ROW) {
     cursor_row = START_ROW;
   } else {
     if (cursor_row <= 4 && cursor_col < 10) cursor_col = INDICATOR_CLEAR_COL;
@@ -83,7 +76,7 @@ void cursor_up() {
 }
 
 void cursor_down() {
-  cursor_row = cursor_row < LOWEST_ROW ? static_cast<int16_t>(cursor_row + 1) : TOP_LINE_ROW;
+  cursor_row = cursor_row < STAVE_BOTTOM_ROW ? static_cast<int16_t>(cursor_row + 1) : STAVE_TOP_LINE_ROW;
   move_mark();
 }
 
@@ -250,7 +243,7 @@ Outcome run_key(uint8_t code) {
     case key::UP: cursor_up(); break;
     case key::DOWN: cursor_down(); break;
     case key::PGUP:
-      cursor_row = TOP_LINE_ROW;
+      cursor_row = STAVE_TOP_LINE_ROW;
       move_mark();
       break;
     case key::PGDN:
