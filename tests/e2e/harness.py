@@ -18,7 +18,8 @@ terminal emulator (pyte), driven with the byte sequences real terminals send.
 Waiting never uses fixed sleeps: wait_text / wait_for poll the screen, and
 wait_idle returns once the program has read every key sent, drawn its screen
 and is blocked waiting for the next key. What many tests do the same way is
-one method: main_menu, open_editor, save_as, alter_song, exit_from_menu.
+one method: main_menu, open_editor, save_as, song_list, alter_song,
+exit_from_menu.
 """
 import argparse
 import fcntl
@@ -364,11 +365,16 @@ class Terminal:
         self.type(choice)
         self.answer(22, "Enter song name to save: ", name)
 
-    def alter_song(self, name):
-        """From the main menu, the song `name` loaded into the edit menu."""
-        self.type("4")
+    def song_list(self, choice):
+        """A main menu choice that lists the songs (2 plays, 4 alters); returns
+        once the program asks which song."""
+        self.type(choice)
         self.wait_text(22, 5, "Enter song: ")
         self.wait_idle()
+
+    def alter_song(self, name):
+        """From the main menu, the song `name` loaded into the edit menu."""
+        self.song_list("4")
         self.type(name)
         self.press("Enter")
         self.wait_text(4, 35, "Edit Menu")

@@ -70,9 +70,7 @@ class SongFilesTest(unittest.TestCase):
                     self.assertEqual(f.read(), CREATED)
 
                 # List and play, the name typed in another letter case.
-                t.type("2")
-                t.wait_text(22, 5, "Enter song: ")
-                t.wait_idle()
+                t.song_list("2")
                 self.assertEqual(t.row_text(0), "        Tune", t.dump())
                 self.assertEqual(t.row_text(1), "", t.dump())
                 t.type("tune")

@@ -48,9 +48,7 @@ class TerminalTypesTest(unittest.TestCase):
                     self.assertEqual(f.read(), SONG)
 
                 # Listed, loaded and played; then an empty name goes back.
-                t.type("2")
-                t.wait_text(22, 5, "Enter song: ")
-                t.wait_idle()
+                t.song_list("2")
                 self.assertEqual(t.row_text(0), "        Tune", t.dump())
                 t.type("TUNE")
                 t.press("Enter")

@@ -180,6 +180,17 @@ void lettered_area(int16_t last_col) {
 
 char letter_of(int c) { return static_cast<char>('A' + (c - 6) % 26); }
 
+// The next column after a note at 70, in a measure still open: the advance
+// that scrolls the stave.
+void advance_after_a_note_at_seventy() {
+  first_col = 6;
+  cursor_row = 11;
+  cursor_col = 71;
+  measure_ticks = 240;
+  measure_fill = 60;
+  stave_advance_column();
+}
+
 TEST_F(StaveScroll, OpenMeasureAtTheRightScrollsOnceAndShowsTheMarkAtSeventyTwo) {
   stave_draw_frame();
   lettered_area(70);  // a note at 70; the cursor on the spacing column after it
@@ -187,12 +198,7 @@ TEST_F(StaveScroll, OpenMeasureAtTheRightScrollsOnceAndShowsTheMarkAtSeventyTwo)
   con_puts("dotted");  // row 1 of the indicator
   con_goto(5, 75);
   con_putc('z');  // the right end is redrawn by the scroll
-  first_col = 6;
-  cursor_row = 11;
-  cursor_col = 71;
-  measure_ticks = 240;
-  measure_fill = 60;
-  stave_advance_column();
+  advance_after_a_note_at_seventy();
   for (int c = 6; c <= 69; ++c) EXPECT_EQ(ch(11, c), letter_of(c + 1)) << "column " << c;
   EXPECT_EQ(ch(3, 6), letter_of(7));  // column 6 took column 7's contents
   EXPECT_EQ(column(70), empty_column());
@@ -336,12 +342,7 @@ TEST_F(StaveScroll, GraphicsBuildMovesTheSameCells) {
   build_profile = &graphics_profile;
   stave_draw_frame();
   lettered_area(70);
-  first_col = 6;
-  cursor_row = 11;
-  cursor_col = 71;
-  measure_ticks = 240;
-  measure_fill = 60;
-  stave_advance_column();
+  advance_after_a_note_at_seventy();
   EXPECT_EQ(ch(4, 6), letter_of(7));
   EXPECT_EQ(ch(4, 69), letter_of(70));
   EXPECT_EQ(ch(11, 72), MARK);
