@@ -15,6 +15,13 @@ constexpr int16_t START_ROW = STAVE_BOTTOM_LINE_ROW;
 constexpr int16_t START_COL = STAVE_FIRST_COL;
 // Near the top the cursor keeps clear of the selection indicator.
 constexpr int16_t INDICATOR_CLEAR_COL = STAVE_INDICATOR_LAST_COL + 1;
+// A divider needs room after it for a whole entry (a dot, an accidental, the
+// note, its spacing column and a bar line, five columns) before the stave
+// starts to scroll. Drawn further right, the scroll would carry the entry off
+// the note area at once, or put the mark on the divider and the next note
+// over it; there the divider keys do nothing.
+constexpr int16_t ENTRY_COLS = 5;
+constexpr int16_t LAST_DIVIDER_COL = STAVE_SCROLL_FROM_COL - ENTRY_COLS - 1;
 
 // What the selection keys show where: rows of the indicator by build.
 struct IndicatorRows {
@@ -192,7 +199,7 @@ void force_measure_end() {
 }
 
 void draw_divider() {
-  if (!can_step_right()) return;
+  if (cursor_col > LAST_DIVIDER_COL) return;
   move_mark();
   stave_draw_divider();
 }
