@@ -138,7 +138,7 @@ void block_insert() {
       }
       song_count = static_cast<int16_t>(song_count + length);
       song_changed = 1;
-      con_goto(0, 70);
+      con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
       con_printf("count=%d", song_count);
     }
   }
@@ -168,7 +168,7 @@ void block_delete() {
       }
       song_count = static_cast<int16_t>(song_count - length);
       song_changed = 1;
-      con_goto(0, 70);
+      con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
       con_printf("count=%d", song_count);
     }
   }

@@ -39,7 +39,7 @@ class ListenTest(unittest.TestCase):
         # second in, and the editor waits for keys again long before the
         # note would have ended, the key not acted on.
         with Terminal("text", env={"SDL_AUDIODRIVER": "none"}) as t:
-            t.open_editor(tempo="0", beats_per_whole="8")
+            t.open_editor(answers=("t", "", "4", "8", "0"))
             t.press("F1")
             t.type("+")
             t.wait_idle(timeout=60)
