@@ -98,18 +98,41 @@ int read_open_file(int fd, size_t max_bytes, std::vector<uint8_t>& bytes) {
   return 0;
 }
 
+int rename_over(const std::string& temp_path, const std::string& path) {
+  return ::rename(temp_path.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
+
+// Puts the temporary in place only when nothing has the name: a hard link
+// fails on an existing name in one step, so no check can be overtaken.
+// File systems without hard links get the check and the rename instead.
+int rename_beside(const std::string& temp_path, const std::string& path) {
+  if (::link(temp_path.c_str(), path.c_str()) == 0) {
+    ::unlink(temp_path.c_str());
+    return 0;
+  }
+  const int error = errno;
+  if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS && error != EMLINK) return error;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return EEXIST;
+  return rename_over(temp_path, path);
+}
+
 }  // namespace
 
 int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes) {
+  return write_file_through(path, ExistingFile::REPLACE, [&](int fd) { return write_all(fd, bytes); });
+}
+
+int write_file_through(const std::string& path, ExistingFile existing, const std::function<int(int fd)>& write_to) {
   const PathParts parts = split_path(path);
   int fd = -1;
   std::string temp_path;
   if (int error = create_temporary(parts, fd, temp_path); error != 0) return error;
 
-  int error = write_all(fd, bytes);
+  int error = write_to(fd);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp_path.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0) error = existing == ExistingFile::REPLACE ? rename_over(temp_path, path) : rename_beside(temp_path, path);
   if (error != 0) {
     ::unlink(temp_path.c_str());
     return error;
