@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -183,7 +184,10 @@ int run_import(const CliArgs& args) {
     say(in, read.error);
     return EXIT_DATA;
   }
-  if (!read.source.empty()) say(in, read.source + ": " + std::to_string(read.notes.size()) + " notes");
+  if (!read.source.empty()) {
+    const auto rests = static_cast<size_t>(std::count_if(read.notes.begin(), read.notes.end(), [](const Note& n) { return n.freq_hz == REST_PITCH; }));
+    say(in, read.source + ": " + std::to_string(read.notes.size() - rests) + " notes, " + std::to_string(rests) + " rests");
+  }
   if (read.cut) say(in, "more notes than a song holds; the first " + std::to_string(max_notes) + " are kept");
 
   std::vector<uint16_t> pitch, duration;

@@ -415,7 +415,10 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
     if (options.track > file.tracks) {
       throw MidiError{"no track " + std::to_string(options.track) + " (the file has " + std::to_string(file.tracks) + ")"};
     }
-    const Choice choice = choose(file, options);
+    Choice choice = choose(file, options);
+    const bool silent = choice.track < 0 && options.track == 0 && options.channel == 0 &&
+                        std::none_of(file.events.begin(), file.events.end(), [](const Event& e) { return e.status == NOTE_ON; });
+    if (silent) choice = Choice{0, 0, 0};  // a file of silence is the first track's time as rests
     if (choice.track < 0) {
       std::string where = options.track > 0 ? " in track " + std::to_string(options.track) : "";
       if (options.channel > 0) where += " on channel " + std::to_string(options.channel);
@@ -490,7 +493,8 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
     }
     // The last note or gap runs to the track's end.
     if (!builder.full()) builder.add(sounding_hz, clock.song_tick(end_tick));
-    return builder.finish("track " + std::to_string(choice.track + 1) + ", channel " + std::to_string(choice.channel + 1));
+    const std::string track = "track " + std::to_string(choice.track + 1);
+    return builder.finish(silent ? track : track + ", channel " + std::to_string(choice.channel + 1));
   } catch (const MidiError& e) {
     ReadNotes failed;
     failed.error = e.reason;

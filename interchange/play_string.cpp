@@ -112,7 +112,8 @@ class TimingSearch {
 
   // The timing of a note from `start` that ends at tick `target` (exactly,
   // or one tick late, which keeps every note and the total within a tick),
-  // the cheapest to write; else the nearest there is.
+  // the cheapest to write; else the nearest there is (the shortest note of
+  // all, T255 L64, lasts 1.47 ticks, and the longest dotted ones are sparse).
   std::pair<Timing, bool> choose(double start, double target) {
     const double window_low = target - 0.5 - start, window_high = target + 1.5 - start;
     std::optional<Timing> best, nearest;
@@ -120,14 +121,16 @@ class TimingSearch {
     double nearest_miss = 0;
     for (int dots = 0; dots <= MAX_DOTS; ++dots) {
       const double whole = play_ticks(1, 1, dots);  // ticks x tempo x length
-      if (whole / (MAX_TEMPO * MAX_LENGTH) > std::max(window_high, 1.0)) break;
-      if (whole / MIN_TEMPO < window_low) continue;
+      // Past the window even at their shortest: so are all with more dots.
+      if (whole / (MAX_TEMPO * MAX_LENGTH) > window_high && nearest) break;
+      // Short of the window even at their longest.
+      if (whole / MIN_TEMPO < window_low && dots < MAX_DOTS) continue;
       for (int length = MIN_LENGTH; length <= MAX_LENGTH; ++length) {
         const double ideal = whole / (length * std::max(target - start, 0.5));
         const int near = std::clamp(static_cast<int>(std::lround(ideal)), MIN_TEMPO, MAX_TEMPO);
         for (int tempo : {tempo_, near, std::clamp(near - 1, MIN_TEMPO, MAX_TEMPO), std::clamp(near + 1, MIN_TEMPO, MAX_TEMPO)}) {
           const Timing timing{tempo, length, dots, start + play_ticks(tempo, length, dots)};
-          const double miss = std::abs(timing.end - (target + 0.5));
+          const double miss = std::abs(timing.end - target);
           if (!nearest || miss < nearest_miss) {
             nearest = timing;
             nearest_miss = miss;
