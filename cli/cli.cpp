@@ -186,7 +186,9 @@ int run_import(const CliArgs& args) {
   }
   if (!read.source.empty()) {
     const auto rests = static_cast<size_t>(std::count_if(read.notes.begin(), read.notes.end(), [](const Note& n) { return n.freq_hz == REST_PITCH; }));
-    say(in, read.source + ": " + std::to_string(read.notes.size() - rests) + " notes, " + std::to_string(rests) + " rests");
+    const size_t notes = read.notes.size() - rests;
+    say(in, read.source + ": " + std::to_string(notes) + (notes == 1 ? " note, " : " notes, ") + std::to_string(rests) +
+                (rests == 1 ? " rest" : " rests"));
   }
   if (read.cut) say(in, "more notes than a song holds; the first " + std::to_string(max_notes) + " are kept");
 
