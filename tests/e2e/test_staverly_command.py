@@ -196,7 +196,7 @@ class FilesTest(unittest.TestCase):
             "    1  30000  rest                30       300",
             "    2    700  F5 +4 cents         15       150",
             "    3   6682  G#8 +10 cents        1        10",
-            "    4    440  A4                  5        50",
+            "    4    440  A4                   5        50",
         ])
         version = staverly("--version")
         self.assertRegex(version.stdout.decode(), r"^staverly \d+\.\d+\.\d+\n$")
