@@ -23,7 +23,6 @@ constexpr int BEND_MAX = 16383;
 constexpr double DEFAULT_BEND_RANGE = 2.0;  // semitones at full bend, until the file says otherwise
 constexpr int KEYS = 128;
 constexpr uint32_t MAX_TEMPO_US = 0xFFFFFF;   // microseconds per quarter note, three bytes
-constexpr uint32_t MAX_VARIABLE = 0x0FFFFFFF;  // four bytes of seven bits
 
 // --- What the writer puts in ------------------------------------------------
 // One MIDI tick is one of the song's ticks: a quarter note of q ticks has a
@@ -246,6 +245,7 @@ void read_track(std::span<const uint8_t> chunk, int track, MidiFile& file) {
   const std::string where = "track " + std::to_string(track + 1);
   while (!in.at_end()) {
     tick += in.variable(where.c_str());
+    if (in.at_end()) throw MidiError{"cut short in " + where};  // a time with no event after it
     uint8_t status = in.peek();
     if (status < 0x80) {
       if (running == 0) throw MidiError{"data without a status in " + where};

@@ -107,6 +107,7 @@ FILES.update({
     "midi-no-notes.mid": smf(0, 96, track((0, TEMPO), end=960)),
     "midi-cut-short.mid": smf(0, 96, track((0, TEMPO), *MELODY))[:-9],
     "midi-format-2.mid": smf(2, 96, track(*MELODY)),
+    "midi-time-without-event.mid": smf(0, 100)[:10] + b"\x00\x01\x00\x64MTrk\x00\x00\x00\x05\x00\x90\x45\x64\x10",
     "midi-unknown-chunk.mid": smf(0, 96, track(*MELODY))[:14] + b"XFIR\x00\x00\x00\x02ab" + smf(0, 96, track(*MELODY))[14:],
     "play-scale.txt": b"T120 L4 O3 C D E F G A B > C\n",
     "play-every-command.mml": b"T200 L8 MN O2 A# B- C+ N37 N0 P4. MS <C>C ML O6 B64.. MF MB L1 P64\n",

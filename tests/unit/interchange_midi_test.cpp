@@ -286,6 +286,7 @@ TEST(MidiRead, FilesItCannotReadSayWhy) {
       {"format 2", smf(2, 100, {events({})}), {}, "format 2 (only formats 0 and 1 are read)"},
       {"cut short", cut_short, {}, "cut short in a track"},
       {"data before any status", no_status, {}, "data without a status in track 1"},
+      {"a time with no event after it", smf(0, 100, {{0x00, 0x90, 69, 100, 0x10}}), {}, "cut short in track 1"},
       {"no such track", good, {3, 0, 0, 100}, "no track 3 (the file has 1)"},
       {"no notes on the channel asked for", good, {0, 2, 0, 100}, "no notes on channel 2"},
       {"no ticks in a quarter", smf(0, 0, {events({})}), {}, "no ticks in a quarter note"},
