@@ -198,16 +198,8 @@ int run_import(const CliArgs& args) {
     duration.push_back(note.ticks);
   }
   const std::vector<uint8_t> song = encode_song(pitch, duration);
-  const int error = write_file_through(out, args.force ? ExistingFile::REPLACE : ExistingFile::KEEP, [&](int fd) {
-    size_t done = 0;
-    while (done < song.size()) {
-      const ssize_t n = ::write(fd, song.data() + done, song.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return errno;
-      done += static_cast<size_t>(n);
-    }
-    return 0;
-  });
+  const int error = write_file_through(out, args.force ? ExistingFile::REPLACE : ExistingFile::KEEP,
+                                       [&](int fd) { return write_bytes(fd, song); });
   if (error == EEXIST && !args.force) {
     say(out, "already exists (--force replaces it)");
     return EXIT_CANNOT_CREATE;

@@ -1,7 +1,7 @@
 # The song loader, the MIDI reader and the PLAY string reader under libFuzzer.
 # `make fuzz-loader` configures a build with clang and STAVERLY_FUZZ=ON; the
 # default build only replays the fuzzer's hand-made corpus through them as tests.
-set_source_files_properties(tests/unit/songfile_corpus_test.cpp tests/unit/interchange_corpus_test.cpp PROPERTIES
+set_source_files_properties(tests/unit/songfile_corpus_test.cpp PROPERTIES
   COMPILE_DEFINITIONS "LOADER_CORPUS_DIR=\"${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/loader\"")
 
 option(STAVERLY_FUZZ "Build the libFuzzer targets (clang only)" OFF)

@@ -26,17 +26,8 @@ std::string lower_extension(std::string_view path) {
   return extension;
 }
 
-int write_all(int fd, std::string_view text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return 0;
+int write_text(int fd, std::string_view text) {
+  return write_bytes(fd, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 std::string count_text(size_t count, const char* one, const char* many) {
@@ -68,9 +59,7 @@ ExportResult export_song(const std::string& path, const Notes& notes, const Song
     if (midi.unwritable > 0) {
       result.warning = count_text(midi.unwritable, "note", "notes") + " above the highest MIDI key written as rests";
     }
-    write_to = [bytes = midi.bytes](int fd) {
-      return write_all(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    };
+    write_to = [bytes = midi.bytes](int fd) { return write_bytes(fd, bytes); };
   } else if (format == SongFormat::PLAY) {
     const PlayWritten play = play_string_write(notes);
     std::string warning;
@@ -81,11 +70,11 @@ ExportResult export_song(const std::string& path, const Notes& notes, const Song
     }
     result.warning = warning;
     if (path == "-") {
-      const int error = write_all(STDOUT_FILENO, play.text);
+      const int error = write_text(STDOUT_FILENO, play.text);
       if (error != 0) result.error = std::strerror(error);
       return result;
     }
-    write_to = [text = play.text](int fd) { return write_all(fd, text); };
+    write_to = [text = play.text](int fd) { return write_text(fd, text); };
   } else if (format == SongFormat::WAV || format == SongFormat::FLAC || format == SongFormat::OGG) {
     const AudioFormat audio = format == SongFormat::WAV ? AudioFormat::WAV : format == SongFormat::FLAC ? AudioFormat::FLAC : AudioFormat::OGG;
     write_to = [&, audio](int fd) {

@@ -32,19 +32,6 @@ std::string join(const std::string& dir, const std::string& base) {
   return dir + "/" + base;
 }
 
-int write_all(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
 // Creates a new, empty temporary file in dir; fd and its path come back.
 int create_temporary(const PathParts& target, int& fd, std::string& temp_path) {
   for (int attempt = 0; attempt < TEMPORARY_NAME_TRIES; ++attempt) {
@@ -119,8 +106,21 @@ int rename_beside(const std::string& temp_path, const std::string& path) {
 
 }  // namespace
 
+int write_bytes(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
 int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes) {
-  return write_file_through(path, ExistingFile::REPLACE, [&](int fd) { return write_all(fd, bytes); });
+  return write_file_through(path, ExistingFile::REPLACE, [&](int fd) { return write_bytes(fd, bytes); });
 }
 
 int write_file_through(const std::string& path, ExistingFile existing, const std::function<int(int fd)>& write_to) {

@@ -18,6 +18,9 @@ inline constexpr int NOT_REGULAR_FILE = -1;
 // disk and renamed over it. On failure no temporary file is left behind.
 int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes);
 
+// Writes all of bytes to the open file fd, going on after interruptions.
+int write_bytes(int fd, std::span<const uint8_t> bytes);
+
 // Whether a file written in place of another may replace one already there.
 enum class ExistingFile { REPLACE, KEEP };
 // The same, for a file written by write_to (which gets the open temporary
