@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "console/console.hpp"
+
 std::string program_dir;
 std::unique_ptr<NoteFontTable> note_font;
 
@@ -44,5 +46,5 @@ void note_font_load() {
     throw NoteFontError(std::string("cannot read the note font \"") + NOTE_FONT_FILE + "\": " + reasons);
   }
   note_font = std::move(table);
-  if (devices.display != nullptr) devices.display->set_note_font(*note_font);
+  con_set_note_font(*note_font);
 }

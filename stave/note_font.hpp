@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/devices.hpp"
+#include "console/screen.hpp"
 
 inline constexpr const char* NOTE_FONT_FILE = "exnotes.fnt";
 

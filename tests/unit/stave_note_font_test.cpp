@@ -61,7 +61,7 @@ class NoteFontLoad : public ::testing::Test {
     fs::current_path(here_);
     program_dir = beside_.string();
     note_font.reset();
-    devices = Devices{nullptr, &display_, nullptr};
+    devices = Devices{.display = &display_};
   }
   void TearDown() override {
     devices = Devices{};
