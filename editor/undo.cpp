@@ -1,7 +1,6 @@
 #include "editor/undo.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <deque>
@@ -13,20 +12,14 @@
 
 namespace {
 
-// Every variable of the song and editor state but the song arrays, as plain
-// values that compare exactly (the factors by their bits).
+// Every variable of the song and editor state but the song's entries, as
+// plain values that compare exactly (the factors by their bits).
 struct EditorVars {
   int16_t song_count = 0;
   int16_t song_changed = 0;
-  int16_t note_ticks = 0;
-  std::array<int16_t, 5> sel_value{};  // whole, half, quarter, eighth, 16th
-  int16_t sel_rest = 0, sel_dotted = 0, sel_sharp = 0, sel_natural = 0, sel_flat = 0;
-  int16_t note_glyph = 0, upper_glyph = 0;
-  std::array<int16_t, 25> key_sharp{}, key_flat{};
-  int16_t bass_clef = 0, tempo = 0, whole_ticks = 0, measure_ticks = 0, measure_fill = 0;
-  int16_t cursor_row = 0, cursor_col = 0, first_col = 0;
-  uint8_t under_cursor = 0;
-  int16_t block_start = 0, block_end = 0, block_length = 0, block_defined = 0, insert_after = 0;
+  SelectionState selection;
+  StaveState stave;
+  BlockState block;
   uint32_t octave_factor_bits = 0, speed_factor_bits = 0;
   friend bool operator==(const EditorVars&, const EditorVars&) = default;
 };
@@ -46,46 +39,14 @@ struct Snapshot {
   size_t bytes() const { return sizeof(Snapshot) + entries.capacity() * sizeof(Entry); }
 };
 
-int16_t* const sel_value_flags[5] = {&sel_whole, &sel_half, &sel_quarter, &sel_eighth, &sel_sixteenth};
-
 Snapshot take_snapshot() {
   Snapshot s;
   size_t used = static_cast<size_t>(song_capacity());
   while (used > 0 && song_pitch[used - 1] == 0 && song_duration[used - 1] == 0) --used;
   s.entries.reserve(used);
   for (size_t i = 0; i < used; ++i) s.entries.push_back(Entry{song_pitch[i], song_duration[i]});
-
-  EditorVars& v = s.vars;
-  v.song_count = song_count;
-  v.song_changed = song_changed;
-  v.note_ticks = note_ticks;
-  for (size_t i = 0; i < v.sel_value.size(); ++i) v.sel_value[i] = *sel_value_flags[i];
-  v.sel_rest = sel_rest;
-  v.sel_dotted = sel_dotted;
-  v.sel_sharp = sel_sharp;
-  v.sel_natural = sel_natural;
-  v.sel_flat = sel_flat;
-  v.note_glyph = note_glyph;
-  v.upper_glyph = upper_glyph;
-  std::copy(std::begin(key_sharp), std::end(key_sharp), v.key_sharp.begin());
-  std::copy(std::begin(key_flat), std::end(key_flat), v.key_flat.begin());
-  v.bass_clef = bass_clef;
-  v.tempo = tempo;
-  v.whole_ticks = whole_ticks;
-  v.measure_ticks = measure_ticks;
-  v.measure_fill = measure_fill;
-  v.cursor_row = cursor_row;
-  v.cursor_col = cursor_col;
-  v.first_col = first_col;
-  v.under_cursor = under_cursor;
-  v.block_start = block_start;
-  v.block_end = block_end;
-  v.block_length = block_length;
-  v.block_defined = block_defined;
-  v.insert_after = insert_after;
-  v.octave_factor_bits = std::bit_cast<uint32_t>(octave_factor);
-  v.speed_factor_bits = std::bit_cast<uint32_t>(speed_factor);
-
+  s.vars = EditorVars{song_count,  song_changed, selection, stave_state, block_state,
+                      std::bit_cast<uint32_t>(octave_factor), std::bit_cast<uint32_t>(speed_factor)};
   s.screen = con_screen();
   return s;
 }
@@ -97,45 +58,23 @@ void restore_snapshot(const Snapshot& s) {
     song_pitch[i] = e.pitch;
     song_duration[i] = e.duration;
   }
-
-  const EditorVars& v = s.vars;
-  song_count = v.song_count;
-  song_changed = v.song_changed;
-  note_ticks = v.note_ticks;
-  for (size_t i = 0; i < v.sel_value.size(); ++i) *sel_value_flags[i] = v.sel_value[i];
-  sel_rest = v.sel_rest;
-  sel_dotted = v.sel_dotted;
-  sel_sharp = v.sel_sharp;
-  sel_natural = v.sel_natural;
-  sel_flat = v.sel_flat;
-  note_glyph = v.note_glyph;
-  upper_glyph = v.upper_glyph;
-  std::copy(v.key_sharp.begin(), v.key_sharp.end(), std::begin(key_sharp));
-  std::copy(v.key_flat.begin(), v.key_flat.end(), std::begin(key_flat));
-  bass_clef = v.bass_clef;
-  tempo = v.tempo;
-  whole_ticks = v.whole_ticks;
-  measure_ticks = v.measure_ticks;
-  measure_fill = v.measure_fill;
-  cursor_row = v.cursor_row;
-  cursor_col = v.cursor_col;
-  first_col = v.first_col;
-  under_cursor = v.under_cursor;
-  block_start = v.block_start;
-  block_end = v.block_end;
-  block_length = v.block_length;
-  block_defined = v.block_defined;
-  insert_after = v.insert_after;
-  octave_factor = std::bit_cast<float>(v.octave_factor_bits);
-  speed_factor = std::bit_cast<float>(v.speed_factor_bits);
-
+  song_count = s.vars.song_count;
+  song_changed = s.vars.song_changed;
+  selection = s.vars.selection;
+  stave_state = s.vars.stave;
+  block_state = s.vars.block;
+  octave_factor = std::bit_cast<float>(s.vars.octave_factor_bits);
+  speed_factor = std::bit_cast<float>(s.vars.speed_factor_bits);
   con_screen() = s.screen;
 }
 
 // Whether a key changed anything a step would give back. The status row is
-// left out: a refused answer only says so there, and leaves no step.
+// left out, with the note that a refusal stands there: a refused answer only
+// says so, and leaves no step.
 bool changed_since(const Snapshot& before, const Snapshot& now) {
-  if (before.entries != now.entries || before.vars != now.vars) return true;
+  EditorVars vars = now.vars;
+  vars.block.refusal_shown = before.vars.block.refusal_shown;
+  if (before.entries != now.entries || before.vars != vars) return true;
   return !std::equal(before.screen.cells.begin() + 1, before.screen.cells.end(), now.screen.cells.begin() + 1);
 }
 

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -38,19 +37,6 @@ PathParts split_path(const std::string& path) {
 std::string join(const std::string& dir, const std::string& base) {
   if (dir == "/") return "/" + base;
   return dir + "/" + base;
-}
-
-int write_all(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return 0;
 }
 
 // The hidden temporary file a save writes beside the song: the song's name,
@@ -164,36 +150,6 @@ void keep_permissions(int fd, const OldFile& old) {
   ::fchmod(fd, mode);  // where it fails, the owner-only mode of creation stays
 }
 
-// The temporary file flushed to the disk and closed, after a write that
-// ended with error (0: none); the first error is kept.
-int finish_temporary(int fd, int error) {
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  return error;
-}
-
-// The new name recorded in the directory; flushing it makes the file survive
-// a power cut. The file is in place either way, so a directory that cannot be
-// flushed is no failure.
-void flush_directory(const PathParts& parts) {
-  const int dir_fd = ::open(parts.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
-  }
-}
-
-// Gives the temporary its name unless a file already has it (EEXIST). A file
-// system that cannot rename on that condition is asked for a link instead,
-// which never takes the place of a file either.
-int move_into_free_name(const std::string& temp_path, const std::string& path) {
-  if (::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  if (::link(temp_path.c_str(), path.c_str()) != 0) return errno;
-  ::unlink(temp_path.c_str());
-  return 0;
-}
-
 bool is_regular_file(int dir_fd, const char* name) {
   struct stat st {};
   return ::fstatat(dir_fd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
@@ -235,9 +191,47 @@ int read_open_file(int fd, size_t max_bytes, std::vector<uint8_t>& bytes) {
   return 0;
 }
 
+int rename_over(const std::string& temp_path, const std::string& path) {
+  return ::rename(temp_path.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
+
+// Puts the temporary in place only when nothing has the name: a hard link
+// fails on an existing name in one step, so no check can be overtaken.
+// File systems without hard links get the check and the rename instead.
+int rename_beside(const std::string& temp_path, const std::string& path) {
+  if (::link(temp_path.c_str(), path.c_str()) == 0) {
+    ::unlink(temp_path.c_str());
+    return 0;
+  }
+  const int error = errno;
+  if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS && error != EMLINK) return error;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return EEXIST;
+  return rename_over(temp_path, path);
+}
+
 }  // namespace
 
+int write_bytes(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
 int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes) {
+  return write_file_through(path, ExistingFile::REPLACE, [&](int fd) { return write_bytes(fd, bytes); });
+}
+
+int write_file_through(const std::string& path, ExistingFile existing, const std::function<int(int fd)>& write_to) {
+  struct stat st {};
+  if (existing == ExistingFile::KEEP && ::lstat(path.c_str(), &st) == 0) return EEXIST;  // a link to nothing too
   std::string target;
   if (int error = follow_links(path, target); error != 0) return error;
   OldFile old;
@@ -251,33 +245,23 @@ int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes
   const mode_t create_mode = old.exists ? S_IRUSR | S_IWUSR : 0666;
   if (int error = create_temporary(parts, create_mode, fd, temp_path); error != 0) return error;
 
-  int error = write_all(fd, bytes);
+  int error = write_to(fd);
   if (error == 0 && old.exists) keep_permissions(fd, old);
-  error = finish_temporary(fd, error);
-  if (error == 0 && ::rename(temp_path.c_str(), target.c_str()) != 0) error = errno;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) error = existing == ExistingFile::REPLACE ? rename_over(temp_path, target) : rename_beside(temp_path, target);
   if (error != 0) {
     ::unlink(temp_path.c_str());
     return error;
   }
-  flush_directory(parts);
-  return 0;
-}
-
-int write_file_new(const std::string& path, std::span<const uint8_t> bytes) {
-  const PathParts parts = split_path(path);
-  int fd = -1;
-  std::string temp_path;
-  if (int error = create_temporary(parts, S_IRUSR | S_IWUSR, fd, temp_path); error != 0) return error;
-  // Whatever the file-creation mask, the file is its owner's alone.
-  int error = ::fchmod(fd, S_IRUSR | S_IWUSR) != 0 ? errno : 0;
-  if (error == 0) error = write_all(fd, bytes);
-  error = finish_temporary(fd, error);
-  if (error == 0) error = move_into_free_name(temp_path, path);
-  if (error != 0) {
-    ::unlink(temp_path.c_str());
-    return error;
+  // The rename is recorded in the directory; flushing it makes the new song
+  // survive a power cut. The song is in place either way, so a directory that
+  // cannot be flushed is no failure of the save.
+  const int dir_fd = ::open(parts.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
   }
-  flush_directory(parts);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // error number (errno) of what failed.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,10 +18,16 @@ inline constexpr int NOT_REGULAR_FILE = -1;
 // disk and renamed over it. On failure no temporary file is left behind.
 int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes);
 
-// Writes bytes as a new file at path, readable and writable by its owner
-// alone, whole or not at all: a temporary file beside it is written, flushed
-// and linked into place. A file already at path is never replaced (EEXIST).
-int write_file_new(const std::string& path, std::span<const uint8_t> bytes);
+// Writes all of bytes to the open file fd, going on after interruptions.
+int write_bytes(int fd, std::span<const uint8_t> bytes);
+
+// Whether a file written in place of another may replace one already there.
+enum class ExistingFile { REPLACE, KEEP };
+// The same, for a file written by write_to (which gets the open temporary
+// file and returns 0 or an error number; its file position is the start).
+// With ExistingFile::KEEP a file already at path is left as it is and the
+// result is EEXIST, however closely another program races to make it.
+int write_file_through(const std::string& path, ExistingFile existing, const std::function<int(int fd)>& write_to);
 
 // The first max_bytes bytes of the file at path (all of it when shorter).
 // When no file has that exact name, a file of the same directory whose name

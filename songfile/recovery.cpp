@@ -112,7 +112,12 @@ RecoveryOutcome song_recover(const std::string& dir, std::time_t when) {
   int error = EEXIST;
   for (int n = 1; n <= NAMES_PER_SECOND && error == EEXIST; ++n) {
     const std::string path = base + (n > 1 ? "-" + std::to_string(n) : std::string{}) + RECOVERED_EXTENSION;
-    error = write_file_new(path, bytes);
+    // Whatever the file-creation mask, the song is its owner's alone, and a
+    // song kept earlier under that name stays.
+    error = write_file_through(path, ExistingFile::KEEP, [&bytes](int fd) {
+      if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return errno;
+      return write_bytes(fd, bytes);
+    });
     if (error == 0) return {true, path, 0};
   }
   return {false, dir, error};

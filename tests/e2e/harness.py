@@ -170,7 +170,7 @@ class Terminal:
     """One run of a program in a pseudo-terminal of rows x cols under TERM."""
 
     def __init__(self, program="text", term="xterm-256color", rows=25, cols=80,
-                 env=None, cwd=None, keyset=None, locale="C.UTF-8"):
+                 env=None, cwd=None, keyset=None, locale="C.UTF-8", args=()):
         self.term = term
         self.program = program
         self.keys = dict(KEYSETS[keyset or TERM_KEYSETS.get(term, "xterm")])
@@ -198,7 +198,7 @@ class Terminal:
         environment["XDG_STATE_HOME"] = self.state_home
         environment.update(env or {})
         path = PROGRAMS.get(program, program)
-        self.proc = subprocess.Popen([path], stdin=self.slave, stdout=self.slave, stderr=self.slave,
+        self.proc = subprocess.Popen([path] + list(args), stdin=self.slave, stdout=self.slave, stderr=self.slave,
                                      cwd=cwd, env=environment, preexec_fn=_take_terminal, close_fds=True)
 
     # --- the window -------------------------------------------------------
@@ -457,10 +457,10 @@ def run_tests():
     """Entry point of a test file: takes --text/--compact/--graphics program
     paths (ctest passes them), then runs the file's unittest cases."""
     parser = argparse.ArgumentParser()
-    for name in ("text", "compact", "graphics"):
+    for name in ("text", "compact", "graphics", "staverly"):
         parser.add_argument("--" + name)
     args, rest = parser.parse_known_args()
-    for name in ("text", "compact", "graphics"):
+    for name in ("text", "compact", "graphics", "staverly"):
         if getattr(args, name):
             PROGRAMS[name] = os.path.abspath(getattr(args, name))
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

@@ -308,37 +308,6 @@ TEST_F(SongDisk, AWriteThatFailsHalfWayKeepsTheOldFile) {
   EXPECT_EQ(entries(), Names{"tune.sng"});
 }
 
-TEST_F(SongDisk, ANewFileNeverTakesThePlaceOfOneThere) {
-  const mode_t old_mask = ::umask(0);
-  const int first = write_file_new("kept.sng", NEW_SONG);
-  ::umask(old_mask);
-  ASSERT_EQ(first, 0);
-  EXPECT_EQ(read_bytes("kept.sng"), NEW_SONG);
-  struct stat st {};
-  ASSERT_EQ(::stat("kept.sng", &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);  // its owner's alone, whatever the mask
-
-  EXPECT_EQ(write_file_new("kept.sng", OLD_SONG), EEXIST);
-  EXPECT_EQ(read_bytes("kept.sng"), NEW_SONG);
-  EXPECT_EQ(write_file_new("missing/kept.sng", OLD_SONG), ENOENT);
-  EXPECT_EQ(entries(), Names{"kept.sng"});  // no temporary left by either
-}
-
-// A full disk part of the way through leaves no file at all.
-TEST_F(SongDisk, ANewFileThatFailsHalfWayLeavesNothing) {
-  rlimit old_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old_limit;
-  small.rlim_cur = 6;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int error = write_file_new("kept.sng", NEW_SONG);
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
-  EXPECT_EQ(error, EFBIG);
-  EXPECT_EQ(entries(), Names{});
-}
-
 TEST_F(SongDisk, ReadsAFileWhoseNameDiffersOnlyInLetterCase) {
   write_bytes("TUNE.SNG", NEW_SONG);
   write_bytes("Caf\xC3\x89.sng", OLD_SONG);  // capital E acute on disk
@@ -432,6 +401,27 @@ TEST_F(SongDisk, AnUnreadableDirectoryGivesItsErrorNumber) {
   EXPECT_EQ(list_song_names("plain", names), ENOTDIR);
   EXPECT_TRUE(names.empty());
   EXPECT_EQ(list_song_names("missing", names), ENOENT);
+}
+
+}  // namespace
+
+namespace {
+
+int write_new_song(int fd) { return ::write(fd, NEW_SONG.data(), NEW_SONG.size()) == static_cast<ssize_t>(NEW_SONG.size()) ? 0 : errno; }
+
+// Import writes its song this way unless told to replace: a file already
+// there, however it got there, is left as it was.
+TEST_F(SongDisk, WritingThatKeepsAnExistingFileFailsOnItAndLeavesNoTemporary) {
+  ASSERT_EQ(write_file_replacing("tune.sng", OLD_SONG), 0);
+  EXPECT_EQ(write_file_through("tune.sng", ExistingFile::KEEP, write_new_song), EEXIST);
+  EXPECT_EQ(read_bytes("tune.sng"), OLD_SONG);
+  ASSERT_EQ(write_file_through("fresh.sng", ExistingFile::KEEP, write_new_song), 0);
+  EXPECT_EQ(read_bytes("fresh.sng"), NEW_SONG);
+  ASSERT_EQ(write_file_through("tune.sng", ExistingFile::REPLACE, write_new_song), 0);
+  EXPECT_EQ(read_bytes("tune.sng"), NEW_SONG);
+  // The writer's own failure is the result, and nothing is put in place.
+  EXPECT_EQ(write_file_through("failed.sng", ExistingFile::KEEP, [](int) { return ENOSPC; }), ENOSPC);
+  EXPECT_EQ(entries(), (Names{"tune.sng", "fresh.sng"}));
 }
 
 }  // namespace
