@@ -317,6 +317,7 @@ Outcome carry_out(uint8_t code) {
     case 'p': case 'P': play(); break;
     case 'h': case 'H': hear_from_here(); break;
     case 'l': case 'L': hear_in_loop(); break;
+    case 'w': case 'W': export_from_editor(); break;
     case 'b': case 'B': block_set_start(); break;
     case 'e': case 'E': block_set_end(); break;
     case key::INS: block_insert(); break;

@@ -26,6 +26,10 @@ void note_hear();
 void hear_from_here();
 void hear_in_loop();
 
+// W: the song exported to a file named at the prompt, its format by the
+// name's extension.
+void export_from_editor();
+
 // The defined block.
 void block_set_start();
 void block_set_end();

@@ -42,15 +42,7 @@ void show_message(const std::string& text) {
 // show becomes '?'.
 std::string reason_text(int error) {
   if (error == NOT_REGULAR_FILE) return "Not a regular file";
-  const std::string reason = std::strerror(error);
-  if (std::optional<std::string> shown = utf8_to_cp437(reason)) return *shown;
-  std::string ascii;
-  for (char c : reason) {
-    const auto code = static_cast<uint8_t>(c);
-    if (code >= 0x80 && code < 0xC0) continue;  // the rest of a character already replaced
-    ascii.push_back(code >= 0x20 && code < 0x7F ? c : '?');
-  }
-  return ascii;
+  return utf8_to_screen_text(std::strerror(error));
 }
 
 void clear_message() {
