@@ -134,21 +134,22 @@ void undo_step_end() {
   keep_within_room();
 }
 
-bool undo_last_step() {
-  if (history.undo.empty()) return false;
-  push(history.redo, take_snapshot());
-  restore_snapshot(pop(history.undo));
+namespace {
+
+// The state now kept on `to`, and the newest state of `from` brought back.
+bool step_across(std::deque<Snapshot>& from, std::deque<Snapshot>& to) {
+  if (from.empty()) return false;
+  push(to, take_snapshot());
+  restore_snapshot(pop(from));
   keep_within_room();
   return true;
 }
 
-bool redo_next_step() {
-  if (history.redo.empty()) return false;
-  push(history.undo, take_snapshot());
-  restore_snapshot(pop(history.redo));
-  keep_within_room();
-  return true;
-}
+}  // namespace
+
+bool undo_last_step() { return step_across(history.undo, history.redo); }
+
+bool redo_next_step() { return step_across(history.redo, history.undo); }
 
 size_t undo_steps_held() { return history.undo.size(); }
 size_t redo_steps_held() { return history.redo.size(); }

@@ -2,7 +2,6 @@
 // back by the same readers as the export command's own tests; a failure is
 // said on the prompt rows and waits for a key, and the screen comes back.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "interchange/play_string.hpp"
 #include "tests/scenario/editor_support.hpp"
 #include "tests/support/song_dir.hpp"
+#include "tests/support/sound_file.hpp"
 
 namespace {
 
@@ -24,31 +24,6 @@ using namespace editor_test;
 // signature changed to 3/8 at tempo 2 (88 ticks a beat), so that the MIDI
 // file's signature and tempo are not the defaults.
 constexpr const char* TUNE = "<F3> <F10> + <F5> <F2> + <Up> <F4> + <Up> <F7> + t 3 <Enter> 8 <Enter> 2 <Enter> <F5> +";
-
-std::vector<int16_t> rendered(const Notes& notes) {
-  std::vector<int16_t> samples;
-  audio_render(notes, [&](std::span<const int16_t> piece) {
-    samples.insert(samples.end(), piece.begin(), piece.end());
-    return true;
-  });
-  return samples;
-}
-
-struct SoundFile {
-  SF_INFO info{};
-  std::vector<int16_t> samples;
-};
-
-SoundFile read_sound(const std::string& path) {
-  SoundFile file;
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &file.info);
-  EXPECT_NE(f, nullptr) << path << ": " << sf_strerror(nullptr);
-  if (f == nullptr) return file;
-  file.samples.resize(static_cast<size_t>(file.info.frames));
-  sf_read_short(f, file.samples.data(), file.info.frames);
-  sf_close(f);
-  return file;
-}
 
 bool holds(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& part) {
   return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();

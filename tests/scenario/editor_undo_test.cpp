@@ -63,6 +63,19 @@ void expect_same(const Everything& seen, const Everything& wanted, const std::st
   EXPECT_TRUE(seen.duration == wanted.duration) << "song durations differ";
 }
 
+// The step's keys typed, then undone and redone: back to the state before
+// them, forward to the state after. Returns the state after.
+Everything expect_undo_and_redo(Editor& e, const std::string& step) {
+  const Everything before = Everything::now();
+  e.keys(step.c_str());
+  const Everything after = Everything::now();
+  e.keys("<C-z>");
+  expect_same(Everything::now(), before, "undone");
+  e.keys("<C-y>");
+  expect_same(Everything::now(), after, "redone");
+  return after;
+}
+
 std::string repeat(const char* key, int times) {
   std::string script;
   for (int i = 0; i < times; ++i) script += std::string(key) + " ";
@@ -102,15 +115,11 @@ TEST(EditorUndo, EachStepUndoesToTheStateBeforeItAndRedoesToTheStateAfter) {
     e.keys(c.before.c_str());
     const Everything before = Everything::now();
     const size_t held = undo_steps_held();
-    e.keys(c.step.c_str());
-    const Everything after = Everything::now();
+    const size_t tones_before = e.s.tones().size();
+    const Everything after = expect_undo_and_redo(e, c.step);
     ASSERT_EQ(undo_steps_held(), held + 1) << "the step was not kept";
     const size_t tones = e.s.tones().size();
-
-    e.keys("<C-z>");
-    expect_same(Everything::now(), before, "undone");
-    e.keys("<C-y>");
-    expect_same(Everything::now(), after, "redone");
+    EXPECT_LE(tones - tones_before, 1u) << "undo or redo sounded something";
     e.keys("<C-z>");
     expect_same(Everything::now(), before, "undone again");
     EXPECT_EQ(e.s.tones().size(), tones) << "undo or redo sounded something";
@@ -254,13 +263,7 @@ TEST(EditorUndo, EveryBuildUndoesItsOwnScreen) {
     SCOPED_TRACE(profile->program_name);
     Editor e(*profile);
     e.keys("<F7> <Up> <Up> <F2>");
-    const Everything before = Everything::now();
-    e.keys("+");
-    const Everything after = Everything::now();
-    e.keys("<C-z>");
-    expect_same(Everything::now(), before, "undone");
-    e.keys("<C-y>");
-    expect_same(Everything::now(), after, "redone");
+    expect_undo_and_redo(e, "+");
   }
 }
 

@@ -210,8 +210,6 @@ TEST_F(SongSaveLoad, PlaySongsPlaysEachNameUntilAnEmptyOne) {
   EXPECT_EQ(load_stop, 0);
 }
 
-}  // namespace
-
 // Whether the song holds changes no save or load has taken: what decides if
 // it is kept when the program is ended from outside.
 TEST_F(SongSaveLoad, TheSongCountsAsChangedFromAnEditUntilASaveOrLoad) {
@@ -237,3 +235,5 @@ TEST_F(SongSaveLoad, TheSongCountsAsChangedFromAnEditUntilASaveOrLoad) {
   EXPECT_EQ(song_changed, 0) << "saved from the edit menu";
   EXPECT_EQ(read_bytes("tune2.sng"), (Bytes{0xA5, 0x00, 0x1C, 0x00}));  // 330 Hz an octave down, 28 ticks
 }
+
+}  // namespace
