@@ -53,7 +53,8 @@ TEST_F(SongCatalogue, ClearsTheScreenFirst) {
 }
 
 TEST_F(SongCatalogue, ManySongsStopAboveTheNamePrompt) {
-  for (int i = 0; i < 130; ++i) write_bytes("s" + std::to_string(1000 + i) + ".sng", {});
+  // append, not "s" + a temporary string: GCC 12 warns falsely on that at -O3 (-Wrestrict).
+  for (int i = 0; i < 130; ++i) write_bytes(std::string("s").append(std::to_string(1000 + i)) + ".sng", {});
   Session s(text_profile, [] { song_catalogue(); });
   EXPECT_EQ(s.text_at(0, 8, 5), "s1000");
   EXPECT_EQ(s.text_at(21, 72, 5), "s1109");  // the 110th name ends row 21

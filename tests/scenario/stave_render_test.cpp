@@ -130,7 +130,8 @@ TEST(StaveColumns, EraseWritesTheTemplateFromTheTopRowDown) {
     stave_erase_column(31, 2);
   });
   EXPECT_EQ(column(s, 30), empty_column());
-  EXPECT_EQ(column(s, 31), "x" + empty_column(2));
+  // append, not "x" + a temporary string: GCC 12 warns falsely on that at -O3 (-Wrestrict).
+  EXPECT_EQ(column(s, 31), std::string("x").append(empty_column(2)));
 }
 
 TEST(StaveAdvance, StepsOneColumnWhileTheMeasureIsOpen) {
