@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
 #include "console/console.hpp"
@@ -10,6 +11,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/terminal/terminal.hpp"
 #include "platform/window/window.hpp"
+#include "shell/command_line.hpp"
 #include "shell/shell.hpp"
 #include "stave/note_font.hpp"
 #include "state/state.hpp"
@@ -25,7 +27,15 @@ std::string directory_of_program() {
 
 }  // namespace
 
-int run_build(const BuildProfile& profile) {
+int run_build(const BuildProfile& profile, int argc, char** argv) {
+  // Answered before any device is opened: --help and --version leave the
+  // terminal, the sound device and the display alone.
+  const EditorCommand command = read_command_line(profile, std::span<const char* const>(argv + 1, argv + argc));
+  if (!command.run) {
+    std::fputs(command.to_stdout.c_str(), stdout);
+    std::fputs(command.to_stderr.c_str(), stderr);
+    return command.exit_code;
+  }
   build_profile = &profile;
   program_dir = directory_of_program();
   std::unique_ptr<Speaker> speaker;

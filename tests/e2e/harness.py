@@ -161,7 +161,7 @@ class Terminal:
     """One run of a program in a pseudo-terminal of rows x cols under TERM."""
 
     def __init__(self, program="text", term="xterm-256color", rows=25, cols=80,
-                 env=None, cwd=None, keyset=None, locale="C.UTF-8"):
+                 env=None, cwd=None, keyset=None, locale="C.UTF-8", args=()):
         self.term = term
         self.keys = dict(KEYSETS[keyset or TERM_KEYSETS.get(term, "xterm")])
         self.keys.update(COMMON_KEYS)
@@ -184,7 +184,7 @@ class Terminal:
         environment.setdefault("SDL_AUDIODRIVER", "dummy")
         environment.update(env or {})
         path = PROGRAMS.get(program, program)
-        self.proc = subprocess.Popen([path], stdin=self.slave, stdout=self.slave, stderr=self.slave,
+        self.proc = subprocess.Popen([path, *args], stdin=self.slave, stdout=self.slave, stderr=self.slave,
                                      cwd=cwd, env=environment, preexec_fn=_take_terminal, close_fds=True)
 
     # --- the window -------------------------------------------------------
