@@ -402,6 +402,30 @@ class Terminal:
         return False
 
 
+class VirtualDisplay:
+    """An X server of its own (Xvfb), on a display number it chooses itself,
+    for the graphics build's window:
+
+        with VirtualDisplay() as x:
+            env = dict(os.environ, DISPLAY=x.display)
+    """
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as r:
+            self.display = ":" + r.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.terminate()
+        self.server.wait(timeout=TIMEOUT)
+        return False
+
+
 def run_tests():
     """Entry point of a test file: takes --text/--compact/--graphics program
     paths (ctest passes them), then runs the file's unittest cases."""

@@ -10,7 +10,7 @@ import tempfile
 import time
 import unittest
 
-from harness import PROGRAMS, TIMEOUT, run_tests
+from harness import PROGRAMS, TIMEOUT, VirtualDisplay, run_tests
 
 
 def wait_for(condition, what):
@@ -20,25 +20,6 @@ def wait_for(condition, what):
             return
         time.sleep(0.05)
     raise AssertionError("timed out waiting for " + what)
-
-
-class VirtualDisplay:
-    """An X server of its own, on a display number it chooses itself."""
-
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as r:
-            self.display = ":" + r.readline().strip()
-        return self
-
-    def __exit__(self, *exc):
-        self.server.terminate()
-        self.server.wait(timeout=TIMEOUT)
-        return False
 
 
 class GraphicsWindowTest(unittest.TestCase):
