@@ -402,6 +402,16 @@ class Terminal:
         return False
 
 
+def wait_until(condition, what, timeout=TIMEOUT):
+    """Polls condition() until it holds; fails naming what was awaited."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
 class VirtualDisplay:
     """An X server of its own (Xvfb), on a display number it chooses itself,
     for the graphics build's window:

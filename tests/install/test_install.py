@@ -13,24 +13,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import TIMEOUT, Terminal, VirtualDisplay  # noqa: E402
+from harness import TIMEOUT, Terminal, VirtualDisplay, wait_until  # noqa: E402
 
 ARGS = None  # --cmake, --build, --source, --version from the command line
 EDITORS = ("staverly-text", "staverly-graphics", "staverly-compact")
 PROGRAMS = EDITORS + ("tone-probe",)
-
-
-def wait_for(condition, what):
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
 
 
 def icon_pixels(source):
@@ -179,7 +169,7 @@ class InstalledTest(unittest.TestCase):
                                           capture_output=True, text=True, timeout=TIMEOUT).stdout.split()
                 return bool(found)
 
-            wait_for(window_shown, "the window")
+            wait_until(window_shown, "the window")
             window = found[0]
             properties = xtool("xprop", "-id", window, "WM_NAME", "WM_CLASS")
             self.assertIn('WM_NAME(STRING) = "staverly-graphics"', properties)

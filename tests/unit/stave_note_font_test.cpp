@@ -129,18 +129,32 @@ TEST_F(NoteFontLoad, ShortFileHereIsPassedOverForAFullOneBeside) {
   EXPECT_EQ(*note_font, first_1024(beside_bytes));
 }
 
-TEST_F(NoteFontLoad, TheInstalledDataDirectoryIsTheLastPlace) {
-  const auto installed_bytes = pattern(1024, 40);
-  write_bytes(installed_ / NOTE_FONT_FILE, installed_bytes);
-  note_font_load();
-  ASSERT_NE(note_font, nullptr);
-  EXPECT_EQ(*note_font, first_1024(installed_bytes));
-
-  note_font.reset();
-  const auto beside_bytes = pattern(1024, 90);
-  write_bytes(beside_ / NOTE_FONT_FILE, beside_bytes);
-  note_font_load();
-  EXPECT_EQ(*note_font, first_1024(beside_bytes));
+TEST_F(NoteFontLoad, EachPlaceIsReadOnlyWhenTheEarlierOnesHoldNoFullFont) {
+  struct Case {
+    const char* what;
+    int sizes[3];  // of the file here, beside the program, in the installed data directory; -1: none
+    int read;      // the place whose font is taken
+  };
+  const Case cases[] = {
+      {"installed only", {-1, -1, 1024}, 2},
+      {"short beside", {-1, 10, 1024}, 2},
+      {"beside and installed", {-1, 1024, 1024}, 1},
+      {"everywhere", {1100, 1024, 1024}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dirs[] = {here_, beside_, installed_};
+    for (int place = 0; place < 3; ++place) {
+      fs::remove(dirs[place] / NOTE_FONT_FILE);
+      if (c.sizes[place] < 0) continue;
+      write_bytes(dirs[place] / NOTE_FONT_FILE,
+                  pattern(static_cast<size_t>(c.sizes[place]), static_cast<uint8_t>(place)));
+    }
+    note_font.reset();
+    note_font_load();
+    ASSERT_NE(note_font, nullptr);
+    EXPECT_EQ(*note_font, first_1024(pattern(static_cast<size_t>(c.sizes[c.read]), static_cast<uint8_t>(c.read))));
+  }
 }
 
 // What may stand under the font's name instead of a plain file.
