@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "console/console.hpp"
+
 std::string program_dir;
 std::unique_ptr<NoteFontTable> note_font;
 
@@ -73,7 +75,7 @@ void note_font_load() {
     const std::optional<std::string> failure = read_font(place.path, *table);
     if (!failure) {
       note_font = std::move(table);
-      if (devices.display != nullptr) devices.display->set_note_font(*note_font);
+      con_set_note_font(*note_font);
       return;
     }
     reasons += (reasons.empty() ? "" : "; ") + place.told + ": " + *failure;

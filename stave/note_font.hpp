@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/devices.hpp"
+#include "console/screen.hpp"
 
 inline constexpr const char* NOTE_FONT_FILE = "exnotes.fnt";
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 
 #include "console/program_exit.hpp"
@@ -45,7 +44,7 @@ bool TtyInput::read_keys(int timeout_ms) {
   unsigned char bytes[512];
   ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-  if (n <= 0) throw ProgramExit{128 + SIGHUP};  // the terminal has gone
+  if (n <= 0) program_exit(NO_KEYBOARD_EXIT_CODE);  // the terminal has gone
   // An ESC that ended everything typed so far, a pause ago, was the Esc key.
   // (One cut off by a full read is not: the rest was already waiting.)
   if (all_read_) settle_lone_escape();

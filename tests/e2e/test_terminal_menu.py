@@ -20,8 +20,7 @@ MENU = {(2, 32): "Staverly v1.6",
 
 def start(term, **kwargs):
     t = Terminal("text", term=term, **kwargs)
-    t.wait_text(17, 30, "Enter your choice: ")
-    t.wait_idle()
+    t.main_menu()
     return t
 
 
@@ -120,8 +119,7 @@ class MenuTest(unittest.TestCase):
             t.wait_idle()
             self.assertIsNone(t.proc.poll())
             t.resize(25, 80)
-            t.wait_text(17, 30, "Enter your choice: ")
-            t.wait_idle()
+            t.main_menu()
             self.assert_menu(t)
             t.type("5")
             self.assertEqual(t.wait_exit(), 0)

@@ -74,7 +74,7 @@ class NoteFontLoad : public ::testing::Test {
     ASSERT_EQ(installed_.string().rfind(root_.string() + "/", 0), 0u) << installed_ << " lies outside " << root_;
     fs::create_directories(installed_);
     note_font.reset();
-    devices = Devices{nullptr, &display_, nullptr};
+    devices = Devices{.display = &display_};
   }
   void TearDown() override {
     devices = Devices{};
