@@ -30,7 +30,9 @@ std::string directory_of_program() {
 int run_build(const BuildProfile& profile, int argc, char** argv) {
   // Answered before any device is opened: --help and --version leave the
   // terminal, the sound device and the display alone.
-  const EditorCommand command = read_command_line(profile, std::span<const char* const>(argv + 1, argv + argc));
+  // argv[0] is the program's name; a program started without one has argc 0.
+  const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const EditorCommand command = read_command_line(profile, args);
   if (!command.run) {
     std::fputs(command.to_stdout.c_str(), stdout);
     std::fputs(command.to_stderr.c_str(), stderr);
