@@ -68,10 +68,7 @@ TEST_F(SongCatalogue, ManySongsStopAboveTheNamePrompt) {
   int written = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.songs);
-    // append, not "s" + a temporary string: GCC 12 warns falsely on that at -O3 (-Wrestrict).
-    for (; written < c.songs; ++written) {
-      write_bytes(std::string("s").append(std::to_string(1000 + written)) + ".sng", {});
-    }
+    for (; written < c.songs; ++written) write_bytes("s" + std::to_string(1000 + written) + ".sng", {});
     Session s(text_profile, [] { song_catalogue(); });
     EXPECT_EQ(s.text_at(0, 8, 5), "s1000");
     EXPECT_EQ(s.text_at(21, 56, 5), "s1108");

@@ -145,8 +145,7 @@ TEST_F(StaveColumns, EraseWritesTheTemplateFromTheTopRowDown) {
   stave_erase_column(30, 1);
   stave_erase_column(31, 2);
   EXPECT_EQ(column(30), empty_column());
-  // append, not "x" + a temporary string: GCC 12 warns falsely on that at -O3 (-Wrestrict).
-  EXPECT_EQ(column(31), std::string("x").append(empty_column(2)));
+  EXPECT_EQ(column(31), "x" + empty_column(2));
 }
 
 TEST_F(StaveAdvance, StepsOneColumnWhileTheMeasureIsOpen) {
