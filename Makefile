@@ -37,7 +37,8 @@ package:
 	cd build/package && cpack
 	cp build/package/staverly_*.deb .
 
-# The song loader under libFuzzer (clang), seeded with tests/fuzz/corpus/loader;
+# The song loader, the MIDI reader and the PLAY string reader under libFuzzer
+# (clang), seeded with tests/fuzz/corpus/loader;
 # inputs it finds go to build/fuzz/loader-corpus, faults to build/fuzz/loader-findings.
 FUZZ_SECONDS ?= 300
 fuzz-loader: deps

@@ -10,15 +10,8 @@ set(STAVERLY_DATA_DIR ${CMAKE_INSTALL_DATADIR}/staverly)
 file(RELATIVE_PATH STAVERLY_DATA_FROM_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/staverly)
 target_compile_definitions(staverly_logic PRIVATE STAVERLY_DATA_FROM_PROGRAM="${STAVERLY_DATA_FROM_PROGRAM}")
 
-install(TARGETS staverly-text staverly-graphics staverly-compact tone-probe
+install(TARGETS staverly staverly-text staverly-graphics staverly-compact tone-probe
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The command-line program joins them wherever the build defines it.
-function(staverly_install_command_line_program)
-  if(TARGET staverly)
-    install(TARGETS staverly RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endfunction()
-cmake_language(DEFER CALL staverly_install_command_line_program)
 
 install(FILES ${NOTE_FONT_FILE} DESTINATION ${STAVERLY_DATA_DIR})
 install(FILES assets/staverly-graphics.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -11,8 +11,6 @@
 
 #include "console/console.hpp"
 
-std::string program_dir;
-std::unique_ptr<NoteFontTable> note_font;
 
 namespace {
 

@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "console/screen.hpp"
+#include "state/state.hpp"
 
 inline constexpr const char* NOTE_FONT_FILE = "exnotes.fnt";
 
-// The directory the running program was started from; the font is looked
-// for beside the program and in the installed data directory relative to it.
-// Each program's main() sets it before the program runs; empty when it is
-// not known.
-extern std::string program_dir;
-
-// The font table, allocated by note_font_load and kept until the program ends.
-extern std::unique_ptr<NoteFontTable> note_font;
+// program_dir (state/), the directory the running program was started from,
+// is where the font is looked for beside the program and in the installed
+// data directory relative to it; the table read is kept in note_font
+// (state/) until the program ends.
 
 // Neither place held a full font: the program cannot draw and does not start.
 // what() is one line naming the file and why each place failed.

@@ -192,7 +192,7 @@ class Terminal:
         environment.setdefault("SDL_AUDIODRIVER", "dummy")
         environment.update(env or {})
         path = PROGRAMS.get(program, program)
-        self.proc = subprocess.Popen([path, *args], stdin=self.slave, stdout=self.slave, stderr=self.slave,
+        self.proc = subprocess.Popen([path] + list(args), stdin=self.slave, stdout=self.slave, stderr=self.slave,
                                      cwd=cwd, env=environment, preexec_fn=_take_terminal, close_fds=True)
 
     # --- the window -------------------------------------------------------
@@ -484,10 +484,10 @@ def run_tests():
     """Entry point of a test file: takes --text/--compact/--graphics program
     paths (ctest passes them), then runs the file's unittest cases."""
     parser = argparse.ArgumentParser()
-    for name in ("text", "compact", "graphics"):
+    for name in ("text", "compact", "graphics", "staverly"):
         parser.add_argument("--" + name)
     args, rest = parser.parse_known_args()
-    for name in ("text", "compact", "graphics"):
+    for name in ("text", "compact", "graphics", "staverly"):
         if getattr(args, name):
             PROGRAMS[name] = os.path.abspath(getattr(args, name))
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
