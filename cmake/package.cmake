@@ -16,9 +16,11 @@ keys the note value, and each note is drawn and sounded as it is entered.
 Songs play back, a block of notes can be heard, copied or deleted, and songs
 are saved to small .sng files, listed, loaded, transposed and re-timed.
 .
-Three programs are built from one source: staverly-text and
+Three editors are built from one source: staverly-text and
 staverly-compact run in a terminal, staverly-graphics in a window with note
-symbols. tone-probe plays test tones through the same sound output.")
+symbols. staverly plays, exports, imports and describes songs from the
+command line, and tone-probe plays test tones through the same sound
+output.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${STAVERLY_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)

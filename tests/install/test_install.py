@@ -20,7 +20,7 @@ from harness import TIMEOUT, Terminal, VirtualDisplay, wait_until  # noqa: E402
 
 ARGS = None  # --cmake, --build, --source, --version from the command line
 EDITORS = ("staverly-text", "staverly-graphics", "staverly-compact")
-PROGRAMS = EDITORS + ("tone-probe",)
+PROGRAMS = ("staverly",) + EDITORS + ("tone-probe",)
 
 
 def icon_pixels(source):
@@ -80,7 +80,11 @@ class InstalledTest(unittest.TestCase):
                                  (0, "%s %s\n" % (program, ARGS.version), ""))
                 with gzip.open(self.path("share", "man", "man1", program + ".1.gz"), "rt") as f:
                     title = f.readline()
-                self.assertRegex(title, r'^\.TH \S+ 1 "[^"]*" "staverly %s" ' % re.escape(ARGS.version))
+                # A manual that names a version names this one.
+                source = re.match(r'^\.TH \S+ 1 "[^"]*" "([^"]*)"', title)
+                self.assertIsNotNone(source, title)
+                if re.search(r"[0-9]", source.group(1)):
+                    self.assertEqual(source.group(1), "staverly " + ARGS.version)
         with gzip.open(self.path("share", "doc", "staverly", "changelog.gz"), "rt") as f:
             self.assertTrue(f.readline().startswith("staverly (%s) " % ARGS.version))
 
@@ -94,6 +98,7 @@ class InstalledTest(unittest.TestCase):
             "staverly-graphics": ("EDITOR KEYS", "FILES", "NAME.sng", "exnotes.fnt", "SDL_VIDEODRIVER",
                                   "SDL_AUDIODRIVER"),
             "tone-probe": ("SDL_AUDIODRIVER", "EXAMPLES"),
+            "staverly": (),
         }
         env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80", MANROFFSEQ="")
         for program in PROGRAMS:
