@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
-#include <string_view>
-#include <vector>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
 #include "console/console.hpp"
@@ -14,6 +13,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/terminal/terminal.hpp"
 #include "platform/window/window.hpp"
+#include "shell/command_line.hpp"
 #include "shell/shell.hpp"
 #include "songfile/recovery.hpp"
 #include "stave/note_font.hpp"
@@ -28,22 +28,18 @@ std::string directory_of_program() {
   return error ? std::string{} : program.parent_path().string();
 }
 
-// --recover: the kept songs, newest first, one path a line.
-int list_recovered_songs(const BuildProfile& profile) {
-  const std::string dir = recovery_dir();
-  const std::vector<std::string> songs = recovered_songs(dir);
-  if (songs.empty()) std::fprintf(stderr, "%s: no recovered songs in %s\n", profile.program_name, dir.c_str());
-  for (const std::string& path : songs) std::printf("%s\n", path.c_str());
-  return 0;
-}
-
 }  // namespace
 
 int run_build(const BuildProfile& profile, int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--recover") return list_recovered_songs(profile);
-  if (argc > 1) {
-    std::fprintf(stderr, "%s: unknown option %s (the only one is --recover)\n", profile.program_name, argv[1]);
-    return 2;
+  // Answered before any device is opened: --help and --version leave the
+  // terminal, the sound device and the display alone.
+  // argv[0] is the program's name; a program started without one has argc 0.
+  const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const EditorCommand command = read_command_line(profile, args);
+  if (!command.run) {
+    std::fputs(command.to_stdout.c_str(), stdout);
+    std::fputs(command.to_stderr.c_str(), stderr);
+    return command.exit_code;
   }
   build_profile = &profile;
   program_dir = directory_of_program();

@@ -100,6 +100,11 @@ class DeviceSpeaker : public Speaker {
 bool DeviceSpeaker::open() {
   ErrorsSilenced quiet;
   SDL_LogSetOutputFunction(discard_log, nullptr);
+  // The desktop's mixer lists the stream under the program's name instead of
+  // "SDL Application"; the user's SDL_AUDIO_DEVICE_* variables still win.
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, AUDIO_APP_NAME);
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, AUDIO_STREAM_NAME);
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "Music");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = SYNTH_SAMPLE_RATE;

@@ -5,6 +5,10 @@
 
 #include "console/devices.hpp"
 
+// How the sound stream is named to the desktop's mixer.
+inline constexpr const char* AUDIO_APP_NAME = "Staverly";
+inline constexpr const char* AUDIO_STREAM_NAME = "Melody";
+
 // Opens the speaker once, before the screen is drawn. Never fails: without a
 // sound device the program keeps its time in silence.
 std::unique_ptr<Speaker> audio_open();

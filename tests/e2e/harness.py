@@ -453,6 +453,40 @@ class Terminal:
         return False
 
 
+def wait_until(condition, what, timeout=TIMEOUT):
+    """Polls condition() until it holds; fails naming what was awaited."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+class VirtualDisplay:
+    """An X server of its own (Xvfb), on a display number it chooses itself,
+    for the graphics build's window:
+
+        with VirtualDisplay() as x:
+            env = dict(os.environ, DISPLAY=x.display)
+    """
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as r:
+            self.display = ":" + r.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.terminate()
+        self.server.wait(timeout=TIMEOUT)
+        return False
+
+
 def run_tests():
     """Entry point of a test file: takes --text/--compact/--graphics program
     paths (ctest passes them), then runs the file's unittest cases."""

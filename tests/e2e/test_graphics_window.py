@@ -7,38 +7,9 @@ import shutil
 import struct
 import subprocess
 import tempfile
-import time
 import unittest
 
-from harness import PROGRAMS, TIMEOUT, run_tests
-
-
-def wait_for(condition, what):
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
-
-
-class VirtualDisplay:
-    """An X server of its own, on a display number it chooses itself."""
-
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as r:
-            self.display = ":" + r.readline().strip()
-        return self
-
-    def __exit__(self, *exc):
-        self.server.terminate()
-        self.server.wait(timeout=TIMEOUT)
-        return False
+from harness import PROGRAMS, TIMEOUT, VirtualDisplay, run_tests, wait_until
 
 
 class GraphicsWindowTest(unittest.TestCase):
@@ -91,7 +62,7 @@ class GraphicsWindowTest(unittest.TestCase):
         self.keys(window, "3")
         self.line(window, "tune")
         saved = os.path.join(self.work, "tune.sng")
-        wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) == 12, "the song file")
+        wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 12, "the song file")
         with open(saved, "rb") as f:
             notes = struct.unpack("<6H", f.read())
         pitches, lengths = notes[0::2], notes[1::2]

@@ -16,6 +16,7 @@
 #include "songfile/recovery.hpp"
 #include "songfile/songfile.hpp"
 #include "state/state.hpp"
+#include "tests/support/env_set.hpp"
 #include "tests/support/song_dir.hpp"
 
 namespace {
@@ -36,32 +37,6 @@ mode_t mode_of(const std::string& path) {
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
   return st.st_mode & 07777;
 }
-
-// An environment variable set (or unset) for one scope.
-class EnvSet {
- public:
-  EnvSet(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~EnvSet() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  EnvSet(const EnvSet&) = delete;
-  EnvSet& operator=(const EnvSet&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(Recovery, EndedFromOutsideByHangUpInterruptOrTerminate) {
   struct Case {
