@@ -10,11 +10,9 @@
 #include "editor/editor.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
+#include "stave/geometry.hpp"
 
 namespace {
-
-constexpr int16_t COUNT_ROW = 0;
-constexpr int16_t COUNT_COL = 70;
 
 // Half-open run of song indices.
 struct NoteRange {
@@ -46,8 +44,8 @@ NoteRange block_range() {
 bool no_key_pressed() { return con_poll_key() == key::NONE; }
 
 void show_playing(int index) {
-  con_clear_window(COUNT_ROW, COUNT_COL, COUNT_ROW, SCREEN_COLS - 1);
-  con_goto(COUNT_ROW, COUNT_COL);
+  con_clear_window(STAVE_COUNT_ROW, STAVE_COUNT_COL, STAVE_COUNT_ROW, SCREEN_COLS - 1);
+  con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
   con_printf("count=%d", index);
 }
 
