@@ -139,6 +139,11 @@ class _Screen(pyte.Screen):
     def repeat_last(self, count=1, *args, **kwargs):
         super().draw(self._last * max(1, count))
 
+    def select_graphic_rendition(self, *attrs, private=False):
+        # CSI > ... m sets keyboard modes (vim sends it), not colours.
+        if not private:
+            super().select_graphic_rendition(*attrs)
+
 
 class _Stream(pyte.ByteStream):
     csi = dict(pyte.ByteStream.csi, b="repeat_last")
@@ -183,8 +188,9 @@ class Terminal:
         # No sound card is needed: the program falls back to a silent speaker.
         environment.setdefault("SDL_AUDIODRIVER", "dummy")
         environment.update(env or {})
-        path = PROGRAMS.get(program, program)
-        self.proc = subprocess.Popen([path], stdin=self.slave, stdout=self.slave, stderr=self.slave,
+        # A short name, a path, or a whole command line (a list).
+        argv = [PROGRAMS.get(program, program)] if isinstance(program, str) else list(program)
+        self.proc = subprocess.Popen(argv, stdin=self.slave, stdout=self.slave, stderr=self.slave,
                                      cwd=cwd, env=environment, preexec_fn=_take_terminal, close_fds=True)
 
     # --- the window -------------------------------------------------------
