@@ -1,3 +1,3 @@
 #include "builds/run_build.hpp"
 
-int main() { return run_build(compact_profile); }
+int main() { return run_build(compact_profile, open_terminal_screen); }

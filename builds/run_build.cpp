@@ -9,7 +9,6 @@
 #include "console/program_exit.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/terminal/terminal.hpp"
-#include "platform/window/window.hpp"
 #include "shell/shell.hpp"
 #include "stave/note_font.hpp"
 #include "state/state.hpp"
@@ -23,27 +22,49 @@ std::string directory_of_program() {
   return error ? std::string{} : program.parent_path().string();
 }
 
+// The build's display, which asks the speaker to get its sound device ready
+// once the first screen is up.
+class ShownFirst final : public Display {
+ public:
+  ShownFirst(Display& shown, DeviceSpeaker& speaker) : shown_(shown), speaker_(speaker) {}
+  void present(const Screen& screen) override {
+    shown_.present(screen);
+    if (!prepared_) {
+      prepared_ = true;
+      speaker_.prepare();
+    }
+  }
+  void set_mode(int mode) override { shown_.set_mode(mode); }
+  void set_note_font(const NoteFontTable& table) override { shown_.set_note_font(table); }
+
+ private:
+  Display& shown_;
+  DeviceSpeaker& speaker_;
+  bool prepared_ = false;
+};
+
 }  // namespace
 
-int run_build(const BuildProfile& profile) {
+ScreenDevices open_terminal_screen(const BuildProfile&) {
+  std::shared_ptr<TerminalDevices> terminal = terminal_open();
+  return ScreenDevices{terminal, &terminal->keyboard(), &terminal->display()};
+}
+
+int run_build(const BuildProfile& profile, ScreenOpener open_screen) {
   build_profile = &profile;
   program_dir = directory_of_program();
-  std::unique_ptr<Speaker> speaker;
-  std::unique_ptr<TerminalDevices> terminal;
-  std::unique_ptr<WindowDevices> window;
+  // Nothing of the sound system is loaded or opened yet: the first screen
+  // does not wait for it.
+  std::unique_ptr<DeviceSpeaker> speaker = audio_open();
+  ScreenDevices screen;
   try {
-    speaker = audio_open();  // before the screen is drawn
-    if (profile.graphics) {
-      window = window_open(profile.program_name);
-    } else {
-      terminal = terminal_open();
-    }
+    screen = open_screen(profile);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", profile.program_name, e.what());
     return 1;
   }
-  devices = window ? Devices{&window->keyboard(), &window->display(), speaker.get()}
-                   : Devices{&terminal->keyboard(), &terminal->display(), speaker.get()};
+  ShownFirst display(*screen.display, *speaker);
+  devices = Devices{screen.keyboard, &display, speaker.get()};
   int code = 0;
   bool started = true;
   try {
@@ -55,11 +76,17 @@ int run_build(const BuildProfile& profile) {
     code = 1;
     started = false;  // nothing was drawn: no window to show
   }
-  if (started) con_present();
+  if (started) {
+    try {
+      con_present();
+    } catch (const ProgramExit&) {
+      // Asked to end again meanwhile (the window closed, an ending signal):
+      // the screen stays as it was last shown.
+    }
+  }
   devices = Devices{};
-  window.reset();
-  terminal.reset();
-  speaker.reset();
+  speaker.reset();  // the last sound plays out while the screen still shows
+  screen = ScreenDevices{};
   // The screen that said so has gone with the terminal's alternate screen:
   // say it again where the user will see it.
   if (code == NO_MEMORY_EXIT_CODE) std::fprintf(stderr, "%s: not enough memory\n", profile.program_name);

@@ -1,3 +1,3 @@
 #include "builds/run_build.hpp"
 
-int main() { return run_build(text_profile); }
+int main() { return run_build(text_profile, open_terminal_screen); }

@@ -9,8 +9,10 @@ from harness import Terminal, run_tests
 SPEAKERS = {"silent speaker": {"SDL_AUDIODRIVER": "none"},
             "sound device": {"SDL_AUDIODRIVER": "dummy"}}
 
-# System calls in which the program's main thread waits out a tone.
-CLOCK_NANOSLEEP, FUTEX, NANOSLEEP = 230, 202, 35
+# System calls in which the program's main thread waits out a tone: a sleep,
+# or a wait on files with a time limit (the sound device's progress, or only
+# the clock, while an ending signal may wake it).
+CLOCK_NANOSLEEP, FUTEX, NANOSLEEP, POLL, PPOLL = 230, 202, 35, 7, 271
 
 
 def waiting_out_a_tone(t):
@@ -19,7 +21,14 @@ def waiting_out_a_tone(t):
             fields = f.read().split()
     except OSError:
         return False
-    return bool(fields) and fields[0] != "running" and int(fields[0]) in (CLOCK_NANOSLEEP, FUTEX, NANOSLEEP)
+    if not fields or fields[0] == "running":
+        return False
+    number, args = int(fields[0]), [int(a, 16) for a in fields[1:7]]
+    if number == POLL:
+        return args[2] not in (0xFFFFFFFF, 0xFFFFFFFFFFFFFFFF)
+    if number == PPOLL:
+        return args[2] != 0
+    return number in (CLOCK_NANOSLEEP, FUTEX, NANOSLEEP)
 
 
 class TypedAheadTest(unittest.TestCase):
