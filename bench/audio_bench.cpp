@@ -1,8 +1,15 @@
 // The speaker's figures: how fast the synthesiser renders, how exactly the
 // silent speaker keeps time over a song, and what a long tone costs the CPU.
 //   audio-bench [--quick]   (--quick: shorter runs, for a first look)
+//   audio-bench --wake-ups SECONDS PERIOD_US
+//     how often a thread that wakes every period, at the priority the sound
+//     device's thread asks for, comes more than a period late: what the
+//     machine itself allows a sound device
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -122,9 +129,35 @@ void long_tone_cpu(Speaker& speaker, const char* name, int seconds) {
   std::printf("  %-34s %d s tone: CPU %.3f s = %.2f%% of one core\n", name, seconds, cpu, cpu / took * 100);
 }
 
+int wake_ups(double seconds, long period_us) {
+  sched_param param{};
+  param.sched_priority = 10;  // as the sound device's thread asks
+  const bool real_time = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+  const auto period = std::chrono::microseconds(period_us);
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  long wakes = 0;
+  long late = 0;
+  Clock::duration worst{};
+  for (auto last = Clock::now(); last < end;) {
+    timespec pause{0, period_us * 1000};
+    nanosleep(&pause, nullptr);
+    const auto now = Clock::now();
+    const auto gap = now - last;
+    worst = std::max(worst, gap);
+    if (gap > 2 * period) ++late;
+    ++wakes;
+    last = now;
+  }
+  std::printf("%ld late of %ld wake-ups every %.2f ms (%s); longest gap %.2f ms\n", late, wakes, period_us / 1000.0,
+              real_time ? "real-time priority" : "ordinary priority",
+              std::chrono::duration<double, std::milli>(worst).count());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--wake-ups") == 0) return wake_ups(std::atof(argv[2]), std::atol(argv[3]));
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   synth_speed(quick ? 10 : 60);
 

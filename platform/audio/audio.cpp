@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -21,16 +23,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// 128 frames, 2.7 ms: a key's note is in the buffer the device asks for next
-// and reaches the speaker one buffer later, well within 10 ms.
-constexpr int DEVICE_BUFFER_FRAMES = 128;
-// tone() returns when no more than this is left to hand to the device: the
-// tone has nearly sounded, and the next one is queued before the device runs
-// dry even when the program waits a few milliseconds for the processor.
-constexpr int64_t QUEUE_AHEAD_FRAMES = 4 * DEVICE_BUFFER_FRAMES;
-// Buffers handed to the device after the last tone before it is closed at
-// the end: the fade-out and what the device itself still holds get played.
-constexpr uint64_t CLOSING_BUFFERS = 2048 / DEVICE_BUFFER_FRAMES;
+// 128 frames, 2.7 ms: a key's note is in the buffer the device asks for
+// next and reaches the speaker one buffer later, well within 10 ms. A device
+// that does not keep up with buffers that small (a callback comes more than
+// a buffer late: the device ran dry, and the sound broke) is opened with 256
+// frames the next time, 5.3 ms: a little later to the ear, but whole.
+constexpr int SHORT_BUFFER_FRAMES = 128;
+constexpr int SAFE_BUFFER_FRAMES = 256;
+// tone() returns when no more than this is left to hand to the device (about
+// 10 ms): the tone has nearly sounded, and the next one is queued before the
+// device runs dry even when the program waits a few milliseconds for the
+// processor.
+constexpr int64_t QUEUE_AHEAD_FRAMES = 512;
+// Frames handed to the device after the last tone before it is closed at the
+// end: the fade-out and what the device itself still holds get played.
+constexpr uint64_t CLOSING_FRAMES = 2048;
+// The priority SDL's thread of the device asks for, where the system grants
+// it: above ordinary programs, so a busy machine does not make it late.
+constexpr int DEVICE_THREAD_PRIORITY = 10;
 // How long the end of the program waits for the device to close when an
 // ending signal asked for it to end at once.
 constexpr std::chrono::milliseconds CLOSING_IN_HASTE{250};
@@ -106,10 +116,13 @@ struct DeviceLink {
   Clock::time_point asked_at{};         // when the device was last asked to open
   std::deque<QueuedTone> queue;         // tones not yet handed to the device
   int64_t frames_queued = 0;            // their frames left
-  uint64_t buffers_taken = 0;           // buffers handed to the device so far
-  Clock::time_point last_taken{};       // when the device last took one
+  uint64_t frames_taken = 0;            // frames handed to the device so far
+  Clock::time_point last_taken{};       // when the device last took a buffer
   Clock::time_point last_sound{};       // when the device last took a tone's frames (or opened)
   bool speaker_waiting = false;         // wake the speaker at every buffer taken
+  int buffer_frames = SHORT_BUFFER_FRAMES;  // of the device, open or next opened
+  uint64_t buffers_since_open = 0;      // callbacks of the device as now open
+  bool ran_dry = false;                 // a callback came late: open with safe buffers next time
 
   void wake_speaker() {
     const uint64_t one = 1;
@@ -136,12 +149,26 @@ struct DeviceLink {
   }
 };
 
+Clock::duration buffer_time(int frames) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 * frames / SYNTH_SAMPLE_RATE));
+}
+
 void SDLCALL fill_callback(void* userdata, Uint8* stream, int length) {
   DeviceLink& link = *static_cast<DeviceLink*>(userdata);
   auto* out = reinterpret_cast<int16_t*>(stream);
   const int frames = length / static_cast<int>(sizeof(int16_t));
   {
     std::lock_guard lock(link.mutex);
+    const auto now = Clock::now();
+    if (link.buffers_since_open++ == 0) {
+      // SDL asks for a high priority for this thread; ask for real time, in
+      // case the system grants it (it keeps SDL's otherwise).
+      sched_param param{};
+      param.sched_priority = DEVICE_THREAD_PRIORITY;
+      pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    } else if (now - link.last_taken > 2 * buffer_time(link.buffer_frames)) {
+      link.ran_dry = true;
+    }
     int done = 0;
     while (done < frames && !link.queue.empty()) {
       QueuedTone& next = link.queue.front();
@@ -154,8 +181,8 @@ void SDLCALL fill_callback(void* userdata, Uint8* stream, int length) {
     }
     // Nothing more to play: silence, into which the last tone fades.
     link.synth.render_frames(0, frames - done, out + done);
-    ++link.buffers_taken;
-    link.last_taken = Clock::now();
+    link.frames_taken += static_cast<uint64_t>(frames);
+    link.last_taken = now;
     if (done > 0) link.last_sound = link.last_taken;
     if (link.speaker_waiting) link.wake_speaker();
   }
@@ -166,7 +193,7 @@ void SDLCALL fill_callback(void* userdata, Uint8* stream, int length) {
 
 // --- The keeper's SDL calls (its thread only) ------------------------------
 
-SDL_AudioDeviceID open_device(DeviceLink& link) {
+SDL_AudioDeviceID open_device(DeviceLink& link, int buffer_frames) {
   ErrorsSilenced quiet;
   const SdlAudioCalls* sdl = sdl_audio_calls();
   if (sdl == nullptr) return 0;
@@ -183,14 +210,20 @@ SDL_AudioDeviceID open_device(DeviceLink& link) {
   want.freq = SYNTH_SAMPLE_RATE;
   want.format = AUDIO_S16LSB;
   want.channels = 1;
-  want.samples = DEVICE_BUFFER_FRAMES;
+  want.samples = static_cast<Uint16>(buffer_frames);
   want.callback = fill_callback;
   want.userdata = &link;
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts if the hardware differs, so what is
   // played (and recorded) is always this format.
   const SDL_AudioDeviceID device = sdl->OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device == 0) sdl->QuitSubSystem(SDL_INIT_AUDIO);
+  if (device == 0) {
+    sdl->QuitSubSystem(SDL_INIT_AUDIO);
+    return 0;
+  }
+  std::lock_guard lock(link.mutex);
+  link.buffer_frames = have.samples;
+  link.buffers_since_open = 0;
   return device;
 }
 
@@ -215,9 +248,10 @@ void keep_device(std::shared_ptr<DeviceLink> owner) {
         }
         link.state = DeviceState::opening;
         link.keeper_opening = true;
-        lock.unlock();
         {
-          const SDL_AudioDeviceID device = open_device(link);
+          const int buffer_frames = link.ran_dry ? SAFE_BUFFER_FRAMES : SHORT_BUFFER_FRAMES;
+          lock.unlock();
+          const SDL_AudioDeviceID device = open_device(link, buffer_frames);
           lock.lock();
           link.keeper_opening = false;
           link.open_asked = false;
@@ -303,7 +337,7 @@ class SdlSpeaker final : public DeviceSpeaker {
   // Opens the device now and waits for it; false when none opens.
   bool open_now();
   void stop_device();
-  bool device_open();
+  DeviceStatus status();
 
  private:
   void ask_open(std::unique_lock<std::mutex>& lock);
@@ -385,10 +419,10 @@ Outcome SdlSpeaker::wait_for_device(std::unique_lock<std::mutex>& lock, int64_t 
   DeviceLink& link = *link_;
   while (link.frames_queued > ahead) {
     if (link.state != DeviceState::open) return Outcome::gone;
-    const uint64_t before = link.buffers_taken;
+    const uint64_t before = link.frames_taken;
     const Waited waited = wait_for_progress(lock, link.last_taken + link.times.give_up);
     if (waited == Waited::ending) return Outcome::ending;
-    if (link.buffers_taken == before && Clock::now() >= link.last_taken + link.times.give_up) return Outcome::gone;
+    if (link.frames_taken == before && Clock::now() >= link.last_taken + link.times.give_up) return Outcome::gone;
   }
   return Outcome::played;
 }
@@ -438,11 +472,11 @@ SdlSpeaker::~SdlSpeaker() {
   if (!link.keeper_running) return;
   if (link.state == DeviceState::open && ending_signal() == 0 && wait_for_device(lock, 0) == Outcome::played) {
     // Let the fade-out and the device's own buffer play out.
-    const uint64_t last = link.buffers_taken + CLOSING_BUFFERS;
-    while (link.buffers_taken < last && link.state == DeviceState::open) {
+    const uint64_t last = link.frames_taken + CLOSING_FRAMES;
+    while (link.frames_taken < last && link.state == DeviceState::open) {
       const auto gone_at = link.last_taken + link.times.give_up;
       if (wait_for_progress(lock, gone_at) == Waited::ending) break;
-      if (link.buffers_taken < last && Clock::now() >= gone_at) give_up(lock);
+      if (link.frames_taken < last && Clock::now() >= gone_at) give_up(lock);
     }
   }
   link.drop_queue();
@@ -470,9 +504,10 @@ void SdlSpeaker::stop_device() {
   link_->sdl->PauseAudioDevice(device, 1);
 }
 
-bool SdlSpeaker::device_open() {
+DeviceStatus SdlSpeaker::status() {
   std::lock_guard lock(link_->mutex);
-  return link_->state == DeviceState::open;
+  const bool open = link_->state == DeviceState::open;
+  return DeviceStatus{open, open ? link_->buffer_frames : link_->ran_dry ? SAFE_BUFFER_FRAMES : SHORT_BUFFER_FRAMES};
 }
 
 }  // namespace
@@ -499,7 +534,7 @@ void audio_device_stop(DeviceSpeaker& speaker) {
   if (auto* device = dynamic_cast<SdlSpeaker*>(&speaker)) device->stop_device();
 }
 
-bool audio_device_open(DeviceSpeaker& speaker) {
+DeviceStatus audio_device_status(DeviceSpeaker& speaker) {
   auto* device = dynamic_cast<SdlSpeaker*>(&speaker);
-  return device != nullptr && device->device_open();
+  return device != nullptr ? device->status() : DeviceStatus{};
 }

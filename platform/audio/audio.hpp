@@ -48,5 +48,9 @@ std::unique_ptr<DeviceSpeaker> audio_open_device(std::unique_ptr<Speaker> after_
 // or hangs does; the speaker must go on keeping time without it.
 void audio_device_stop(DeviceSpeaker& speaker);
 
-// Whether the speaker holds its sound device open now.
-bool audio_device_open(DeviceSpeaker& speaker);
+// The sound device under the speaker as it is now.
+struct DeviceStatus {
+  bool open = false;      // held open (it closes after a rest)
+  int buffer_frames = 0;  // of each buffer it takes, or will take when next opened
+};
+DeviceStatus audio_device_status(DeviceSpeaker& speaker);

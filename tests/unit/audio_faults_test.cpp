@@ -58,7 +58,7 @@ TEST_F(SoundWithoutADevice, TheSilentSpeakerTakesItsPlaceAndKeepsTheTime) {
   speaker->tone(523, 0);    // nothing
   speaker->tone(0, 2);
   const auto took = std::chrono::steady_clock::now() - start;
-  const bool opened = audio_device_open(*speaker);
+  const bool opened = audio_device_status(*speaker).open;
   speaker.reset();
   ::dup2(saved, STDERR_FILENO);
   ::close(saved);
