@@ -101,7 +101,10 @@ struct DeviceLink {
 
   const SoundDeviceTimes times;
   const int progress_fd;  // readable when something the speaker waits for has changed
-  SquareSynth synth;      // used by SDL's callback only
+  // Used by SDL's callback only; made by the keeper before the device first
+  // opens (its tables take a moment to compute, which the first screen does
+  // not wait for).
+  std::unique_ptr<SquareSynth> synth;
 
   std::mutex mutex;                     // guards everything below
   std::condition_variable keeper_wake;  // something for the keeper to do
@@ -173,14 +176,14 @@ void SDLCALL fill_callback(void* userdata, Uint8* stream, int length) {
     while (done < frames && !link.queue.empty()) {
       QueuedTone& next = link.queue.front();
       const int piece = static_cast<int>(std::min<int64_t>(next.frames_left, frames - done));
-      link.synth.render_frames(next.freq_hz, piece, out + done);
+      link.synth->render_frames(next.freq_hz, piece, out + done);
       done += piece;
       next.frames_left -= piece;
       link.frames_queued -= piece;
       if (next.frames_left == 0) link.queue.pop_front();
     }
     // Nothing more to play: silence, into which the last tone fades.
-    link.synth.render_frames(0, frames - done, out + done);
+    link.synth->render_frames(0, frames - done, out + done);
     link.frames_taken += static_cast<uint64_t>(frames);
     link.last_taken = now;
     if (done > 0) link.last_sound = link.last_taken;
@@ -194,6 +197,7 @@ void SDLCALL fill_callback(void* userdata, Uint8* stream, int length) {
 // --- The keeper's SDL calls (its thread only) ------------------------------
 
 SDL_AudioDeviceID open_device(DeviceLink& link, int buffer_frames) {
+  if (!link.synth) link.synth = std::make_unique<SquareSynth>();
   ErrorsSilenced quiet;
   const SdlAudioCalls* sdl = sdl_audio_calls();
   if (sdl == nullptr) return 0;
