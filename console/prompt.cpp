@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int16_t CTRL_C = 3, BACKSPACE = 8, LINE_FEED = 10, ENTER = 13, CTRL_X = 24, CTRL_Z = 26, RUBOUT = 127;
+constexpr int16_t CTRL_C = 3, BELL = 7, BACKSPACE = 8, LINE_FEED = 10, ENTER = 13, CTRL_X = 24, CTRL_Z = 26, RUBOUT = 127;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -19,7 +19,19 @@ const char* skip_blanks(const char* p) {
   return p;
 }
 
-void erase_echo() {
+// Takes the last character of the line, just dropped, off the screen. One
+// that ran past the end of a row stands at the end of the row above, where a
+// backspace does not reach; a bell took no cell at all.
+void erase_echo(char dropped) {
+  if (dropped == BELL) return;
+  const Screen& screen = con_screen();
+  if (screen.cursor_col == 0 && screen.cursor_row > 0) {
+    const auto row = static_cast<int16_t>(screen.cursor_row - 1);
+    con_goto(row, SCREEN_COLS - 1);
+    con_putc(' ');  // writing the last column moves the cursor on a row: back it goes
+    con_goto(row, SCREEN_COLS - 1);
+    return;
+  }
   con_putc(BACKSPACE);
   con_putc(' ');
   con_putc(BACKSPACE);
@@ -155,14 +167,11 @@ int16_t prompt_read(const char* format, void* address) {
       program_exit(BREAK_EXIT_CODE);
     }
     if (ch == BACKSPACE || ch == RUBOUT) {
-      if (length > 0) {
-        --length;
-        erase_echo();
-      }
+      if (length > 0) erase_echo(line[--length]);
       continue;
     }
     if (ch == CTRL_X) {
-      for (; length > 0; --length) erase_echo();
+      while (length > 0) erase_echo(line[--length]);
       continue;
     }
     if (ch == CTRL_Z) {

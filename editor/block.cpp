@@ -28,9 +28,20 @@ void show_refusal(const char* message) {
   con_clear_window(0, 20, 0, 55);
   con_goto(0, 22);
   con_puts(message);
+  block_refusal_shown = 1;
+}
+
+// A refusal belongs to the answer it refused: the next block question takes
+// it off the status row, so that what that question writes there is not read
+// as part of it. Nothing else is blanked: the status texts keep their ways.
+void clear_refusal() {
+  if (block_refusal_shown == 0) return;
+  con_clear_window(0, 20, 0, 55);
+  block_refusal_shown = 0;
 }
 
 void ask(const char* first_line, const char* second_line) {
+  clear_refusal();
   con_goto(20, 5);
   con_puts(first_line);
   con_goto(21, 5);
@@ -136,6 +147,7 @@ void block_insert() {
 }
 
 void block_delete() {
+  clear_refusal();
   con_goto(20, 5);
   con_puts("Do you wish to delete the defined block? (Y/N): ");
   char answer = 0;

@@ -23,6 +23,12 @@ constexpr int16_t INDICATOR_CLEAR_COL = 11;
 // The keys that step the cursor right stop at this column, so that the mark,
 // a note entered there and the cell after it stay on the cursor's row.
 constexpr int16_t LAST_STEP_COL = 78;
+// A divider needs room after it for a whole entry (a dot, an accidental, the
+// note, its spacing column and a bar line, five columns) before the stave
+// starts to scroll at column 70. Drawn further right, the scroll would carry
+// the entry off the note area at once, or put the mark on the divider and the
+// next note over it; there the divider keys do nothing.
+constexpr int16_t LAST_DIVIDER_COL = 64;
 
 // What the selection keys show where: rows of the indicator by build.
 struct IndicatorRows {
@@ -200,7 +206,7 @@ void force_measure_end() {
 }
 
 void draw_divider() {
-  if (!can_step_right()) return;
+  if (cursor_col > LAST_DIVIDER_COL) return;
   move_mark();
   stave_draw_divider();
 }

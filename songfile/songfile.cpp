@@ -23,6 +23,8 @@ constexpr int16_t PROMPT_ROW = 22;
 constexpr int16_t PROMPT_COL = 5;
 // Names that fit above the name prompt: rows 0-21, five to a row.
 constexpr size_t CATALOGUE_MAX = 22 * 5;
+// Columns of one name's cell: eight blanks, then the name.
+constexpr size_t CATALOGUE_CELL_COLS = 16;
 
 // The last column a message may use: the edit menu blanks its work area up
 // to column 78.
@@ -132,9 +134,20 @@ void song_catalogue_of(const std::string& dir) {
     con_printf("\nError is DOS # %d", error);
     return;
   }
-  if (names.size() > CATALOGUE_MAX) names.resize(CATALOGUE_MAX);
+  // Songs that do not fit can still be loaded by name; the last cell says
+  // how many there are.
+  const size_t left_out = names.size() > CATALOGUE_MAX ? names.size() - (CATALOGUE_MAX - 1) : 0;
+  if (left_out != 0) names.resize(CATALOGUE_MAX - 1);
   for (std::string& name : names) {
     name.resize(SONG_NAME_MAX, ' ');
     con_printf("        %.8s", name.c_str());
+  }
+  if (left_out != 0) {
+    // Where a name would stand, or further left when it is longer.
+    const std::string more = "+" + std::to_string(left_out) + " more";
+    std::string cell(CATALOGUE_CELL_COLS, ' ');
+    const size_t start = std::min(CATALOGUE_CELL_COLS - SONG_NAME_MAX, CATALOGUE_CELL_COLS - more.size());
+    cell.replace(start, more.size(), more);
+    con_puts(cell.c_str());
   }
 }

@@ -30,6 +30,7 @@ int16_t first_col;
 uint8_t under_cursor;
 
 int16_t block_start, block_end, block_length, block_defined, insert_after;
+int16_t block_refusal_shown;
 
 float octave_factor = 1.0f;
 float speed_factor = 1.0f;
@@ -69,6 +70,7 @@ void state_clear_all() {
   cursor_row = cursor_col = first_col = 0;
   under_cursor = 0;
   block_start = block_end = block_length = block_defined = insert_after = 0;
+  block_refusal_shown = 0;
   octave_factor = 1.0f;
   speed_factor = 1.0f;
   load_stop = 0;

@@ -47,6 +47,8 @@ extern uint8_t under_cursor;  // character the cursor mark covers
 
 // The defined block.
 extern int16_t block_start, block_end, block_length, block_defined, insert_after;
+// 1 while the message refusing a block answer stands on the status row.
+extern int16_t block_refusal_shown;
 
 // The factors, single precision.
 extern float octave_factor;

@@ -271,6 +271,42 @@ TEST(Block, TypedAtTheEditorTheSongChangesAndTheStaveStays) {
   EXPECT_EQ(s.char_at(9, 17), 0xB0);
 }
 
+// A refusal answers one question: the next block question takes it off the
+// status row, so that what that question writes is not read as part of it.
+TEST(Block, ARefusalGoesWhenTheNextBlockQuestionIsAsked) {
+  struct Case {
+    const char* name;
+    int notes;
+    const char* keys;
+    std::string status;  // row 0 from column 20
+  };
+  const Case cases[] = {
+      {"an end after a refused start", 12, "B -5<Enter> E 11<Enter>", std::string(22, ' ') + "end 11"},
+      {"an insertion after a refused one", 5, "B 1<Enter> E 2<Enter> <Ins> 9<Enter> <Ins> 4<Enter>",
+       std::string(50, ' ') + "count=7"},
+      {"a delete question after a refused end", 5, "B 3<Enter> E 1<Enter> <Del> n<Enter>", ""},
+      {"an insertion after a refused deletion", 5,
+       "B 1<Enter> E 2<Enter> <Del> y<Enter> <Del> y<Enter> <Del> y<Enter> <Ins> <Enter>",
+       std::string(50, ' ') + "count=3"},
+      {"other keys leave it", 5, "B 3<Enter> E 1<Enter> <Up> <F5> <Down>", "  End refused: before the start"},
+      {"an end written over an older end keeps its digits", 20, "E 12<Enter> B -1<Enter> B 2<Enter> E 3<Enter>",
+       "  Define start 2      end 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(text_profile, [&c] {
+      song_setup();
+      song_of(c.notes);
+      editor_run();
+    });
+    s.keys("t <Enter> <Enter> 4 <Enter> 4 <Enter> 5 <Enter>");
+    s.keys(c.keys);
+    EXPECT_EQ(status_row(s), c.status);
+    EXPECT_EQ(s.row_text(20), "");
+    EXPECT_EQ(s.row_text(21), "");
+  }
+}
+
 TEST(Block, PlaySoundsStartToEndSkippingEmptyEntries) {
   struct PlayCase {
     const char* name;

@@ -103,6 +103,134 @@ TEST(EditorDivider, BarOrBackslashDrawsADividerThatLeftCannotCross) {
   }
 }
 
+// Ways of entering notes, each typed again and again after a divider.
+struct EntryPattern {
+  const char* name;
+  const char* keys;        // one entry, ending with +
+  uint8_t note;            // the note's glyph
+  std::string before_note; // what stands left of the note, nearest last
+};
+
+const EntryPattern entry_patterns[] = {
+    {"quarters, a bar line every four", "<F5> +", 0x02, ""},
+    {"whole notes, a bar line after each", "<F1> +", 'O', ""},
+    {"quarters with a sharp", "<F5> <F4> +", 0x02, "#"},
+    {"dotted whole notes with a sharp", "<F1> <F2> <F4> +", 'O', "\xFA#"},
+    {"dotted eighths", "<F7> <F2> +", 'e', "\xFA"},
+};
+
+// Rows the entries take in turn, so that each new note can be told from the
+// ones before it. They are the rows where a bar line is a vertical rule: on
+// the others the mark may come to rest on a bar line after the stave moves
+// on, and the next entry takes its place.
+constexpr int ENTRY_ROWS[] = {12, 11, 10, 9, 8, 7, 6};
+constexpr int ENTRY_ROW_COUNT = static_cast<int>(std::size(ENTRY_ROWS));
+// How far left of the mark the note just entered can stand: its spacing
+// column, a bar line and the columns the stave moves on by after one.
+constexpr int ENTRY_REACH = 6;
+
+// Notes entered after a divider typed at column d (reached over key marks):
+// the first thing that goes wrong, or nothing. Entering notes must never put
+// the mark left of the note area, draw over the divider, write right of the
+// frame or leave the mark where the next entry would erase something, and
+// must leave the note just entered, with its dot and accidental, in sight.
+std::string fault_after_divider(int d, const EntryPattern& p) {
+  Editor e;
+  e.keys(repeat("N", d - 6).c_str());
+  e.keys("|");
+  if (first_col != d + 1) return "no divider";
+  const auto beyond_frame = [&e] {
+    std::string cells;
+    for (int r = 1; r <= 17; ++r) cells += e.s.text_at(r, 76, 4);
+    return cells;
+  };
+  const std::string beyond = beyond_frame();
+  for (int i = 0; i < 40; ++i) {
+    const int row = ENTRY_ROWS[i % ENTRY_ROW_COUNT];
+    const int from = cursor_row;
+    for (int k = from; k < row; ++k) e.keys("<Down>");
+    for (int k = from; k > row; --k) e.keys("<Up>");
+    e.keys(p.keys);
+    const std::string at = "entry " + std::to_string(i) + ", mark at " + std::to_string(cursor_col) + ": ";
+    if (cursor_col < first_col) return at + "the mark is left of the note area";
+    if (e.s.char_at(cursor_row, cursor_col) != MARK) return at + "no mark at the cursor";
+    for (int r = 5; r <= 13; ++r) {
+      if (e.s.char_at(r, d) != VBAR) return at + "the divider is drawn over";
+    }
+    if (beyond_frame() != beyond) return at + "something is written right of the frame";
+    for (int r = 2; r <= 17; ++r) {
+      if (r != cursor_row && e.s.char_at(r, cursor_col) != stave_template[r]) {
+        return at + "the mark's column holds something on row " + std::to_string(r);
+      }
+    }
+    if (under_cursor != stave_template[cursor_row]) return at + "the mark covers something";
+    int note_col = -1;
+    for (int c = cursor_col - 1; c >= std::max<int>(first_col, cursor_col - ENTRY_REACH) && note_col < 0; --c) {
+      if (e.s.char_at(row, c) == p.note) note_col = c;
+    }
+    if (note_col < 0) return at + "the note just entered is not in sight";
+    const int n = static_cast<int>(p.before_note.size());
+    if (note_col - n < first_col || e.s.text_at(row, note_col - n, n) != p.before_note) {
+      return at + "the note's dot or accidental is not in sight";
+    }
+  }
+  return "";
+}
+
+// A divider is drawn only where it leaves the note area room for a whole
+// entry before the stave scrolls: at column 64 or left of it.
+constexpr int LAST_DIVIDER_COL = 64;
+
+TEST(EditorDivider, NotesAfterADividerKeepToTheNoteArea) {
+  for (int d = 6; d <= LAST_DIVIDER_COL; ++d) {
+    for (const EntryPattern& p : entry_patterns) {
+      EXPECT_EQ(fault_after_divider(d, p), "") << "divider typed at column " << d << ", " << p.name;
+    }
+  }
+}
+
+TEST(EditorDivider, NoDividerWhereItLeavesNoRoomForANote) {
+  for (const char* key : {"|", "\\"}) {
+    for (int d = LAST_DIVIDER_COL + 1; d <= 78; ++d) {
+      SCOPED_TRACE(std::string(key) + " at column " + std::to_string(d));
+      Editor e;
+      e.keys(repeat("N", d - 6).c_str());
+      ASSERT_EQ(cursor_col, d);
+      const Screen25 before = screen_of(e.s);
+      e.keys(key);
+      expect_screen(e.s, before);
+      EXPECT_EQ(first_col, 6);
+      e.expect_mark(13, d);
+    }
+  }
+}
+
+// A divider typed far right, then notes: the keys that showed a divider at
+// column 72 with the note area beyond it, the notes drawn over it and the
+// mark left of the note area.
+TEST(EditorDivider, FarRightTheDividerKeyDoesNothingAndNotesGoOnAsBefore) {
+  Session s(text_profile);
+  s.keys("1 <Enter> <Enter> <Enter> <Enter> 9 <Enter>");
+  s.keys(repeat("N", 66).c_str());
+  EXPECT_EQ(cursor_col, 72);
+  const Screen25 before = screen_of(s);
+  s.keys("|");
+  expect_screen(s, before);
+  EXPECT_EQ(first_col, 6);
+  s.keys("<F5> + + <Up>");
+  EXPECT_EQ(song_count, 2);
+  // The notes stand at 70 and 71 (each entry at the mark's column, then the
+  // stave moves on one), the key marks before them, and nothing right of 74.
+  EXPECT_EQ(s.char_at(13, 70), 0x02);
+  EXPECT_EQ(s.char_at(13, 71), 0x02);
+  EXPECT_EQ(s.char_at(13, 69), 0xFC);
+  EXPECT_EQ(s.char_at(12, 72), MARK);
+  EXPECT_EQ(s.char_at(13, 72), LINE);
+  for (int r = 1; r <= 17; ++r) {
+    EXPECT_EQ(s.text_at(r, 75, 5), before[static_cast<size_t>(r)].substr(75)) << "row " << r;
+  }
+}
+
 TEST(EditorClear, CKeepsTheSongAndWhatLiesLeftOfFirstCol) {
   Editor e(text_profile, song_of(4, 20));
   e.keys("s | <C-Right> <C-Right> m <PgUp> f");

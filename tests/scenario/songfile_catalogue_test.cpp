@@ -52,12 +52,29 @@ TEST_F(SongCatalogue, ClearsTheScreenFirst) {
   EXPECT_EQ(s.cursor_col(), 0);
 }
 
+// 110 names fill rows 0-21 above the name prompt; when there are more, the
+// last cell says how many are left out.
 TEST_F(SongCatalogue, ManySongsStopAboveTheNamePrompt) {
-  for (int i = 0; i < 130; ++i) write_bytes("s" + std::to_string(1000 + i) + ".sng", {});
-  Session s(text_profile, [] { song_catalogue(); });
-  EXPECT_EQ(s.text_at(0, 8, 5), "s1000");
-  EXPECT_EQ(s.text_at(21, 72, 5), "s1109");  // the 110th name ends row 21
-  EXPECT_EQ(s.row_text(22), "");
+  struct Case {
+    int songs;
+    const char* last_cell;  // columns 64-79 of row 21
+  };
+  const Case cases[] = {
+      {110, "        s1109   "},
+      {111, "        +2 more "},
+      {130, "        +21 more"},
+      {1109, "      +1000 more"},
+  };
+  int written = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.songs);
+    for (; written < c.songs; ++written) write_bytes("s" + std::to_string(1000 + written) + ".sng", {});
+    Session s(text_profile, [] { song_catalogue(); });
+    EXPECT_EQ(s.text_at(0, 8, 5), "s1000");
+    EXPECT_EQ(s.text_at(21, 56, 5), "s1108");
+    EXPECT_EQ(s.text_at(21, 64, 16), c.last_cell);
+    EXPECT_EQ(s.row_text(22), "");
+  }
 }
 
 TEST_F(SongCatalogue, AnUnreadableDirectoryIsToldAndTheProgramGoesOn) {

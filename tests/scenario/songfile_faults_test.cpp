@@ -13,6 +13,7 @@
 
 #include "songfile/songfile.hpp"
 #include "state/state.hpp"
+#include "tests/support/ordinary_user.hpp"
 #include "tests/support/session.hpp"
 #include "tests/support/song_dir.hpp"
 
@@ -45,15 +46,17 @@ TEST_F(SongFileFaults, WhatCannotBeReadIsToldAndTheProgramGoesOn) {
       {"loop", "No song loop: Too many levels of symbolic links"},
       {"plain/x", "No song plain/x: Not a directory"},
   };
+  std::string listed = "        tune";  // only the songs are listed
   if (::geteuid() != 0) {  // the superuser reads any file whatever its permissions
     write_bytes("locked.sng", THREE_NOTES);
     std::filesystem::permissions("locked.sng", std::filesystem::perms::none);
     cases.push_back({"locked", "No song locked: Permission denied"});
+    listed = "        locked  " + listed;  // a song all the same
   }
 
   Session s(text_profile);
   s.keys("2");
-  EXPECT_EQ(s.row_text(0), "        tune");  // only the song is listed
+  EXPECT_EQ(s.row_text(0), listed);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     s.type_line(c.typed);
@@ -156,8 +159,10 @@ TEST_F(SongFileFaults, AnAccentedNameIsSavedListedAndLoaded) {
 }
 
 // The prompt holds 134 characters and the name that counts is the first
-// eight, in bytes on disk or not.
+// eight, in bytes on disk or not, a directory and its slash included.
 TEST_F(SongFileFaults, AVeryLongNameIsCutToEightCharacters) {
+  std::filesystem::create_directory("old");
+  std::filesystem::create_directory("album");
   struct Case {
     std::string typed;
     std::string file;
@@ -169,6 +174,8 @@ TEST_F(SongFileFaults, AVeryLongNameIsCutToEightCharacters) {
          for (int i = 0; i < 8; ++i) f += "\xC3\xA9";
          return f + ".sng";
        }()},
+      {"old/tune", "old/tune.sng"},
+      {"album/tune", "album/tu.sng"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -204,6 +211,41 @@ TEST_F(SongFileFaults, TheListKeepsItsPlaceWhateverTheDirectoryHolds) {
   EXPECT_EQ(s.row_text(1), "");
   EXPECT_EQ(s.cursor_row(), 0);
   EXPECT_EQ(s.cursor_col(), 32);
+}
+
+// A song the user made read-only is not replaced behind its permission: the
+// save is refused like any file that cannot be written, and the song in
+// memory and the one on disk stay as they were.
+TEST_F(SongFileFaults, ASaveOverAReadOnlySongIsRefused) {
+  std::string why_not;
+  const std::optional<OrdinaryUser> user = OrdinaryUser::find(why_not);
+  if (!user) GTEST_SKIP() << why_not;
+  user->give(".");
+  AsOrdinaryUser as_user(*user);
+  write_bytes("tune.sng", THREE_NOTES);
+  ASSERT_EQ(::chmod("tune.sng", 0444), 0);
+  std::filesystem::create_symlink("tune.sng", "link.sng");
+  Session s(text_profile);
+  song_pitch[0] = 440;
+  song_duration[0] = 25;
+  song_count = 1;
+  for (const char* name : {"tune", "link"}) {
+    SCOPED_TRACE(name);
+    s.keys("3");
+    s.type_line(name);
+    EXPECT_EQ(s.row_text(23), std::string("     Cannot save ") + name + ".sng: Permission denied (press a key)");
+    EXPECT_FALSE(s.finished());
+    s.keys("x");
+    EXPECT_EQ(s.text_at(17, 30, 19), "Enter your choice: ");
+  }
+  EXPECT_EQ(song_count, 1);
+  EXPECT_EQ(song_pitch[0], 440);
+  EXPECT_EQ(read_bytes("tune.sng"), THREE_NOTES);
+  EXPECT_EQ(entries(), (std::set<std::string>{"tune.sng", "link.sng"}));
+  EXPECT_TRUE(std::filesystem::is_symlink("link.sng"));
+  struct stat st {};
+  ASSERT_EQ(::stat("tune.sng", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 // The directory the program was started in is removed under it: the list

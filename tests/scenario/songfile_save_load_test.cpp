@@ -87,6 +87,42 @@ TEST_F(SongSaveLoad, AFailedSaveAtTheMainMenuReturnsToTheMenuWithTheSong) {
   EXPECT_EQ(s.text_at(10, 30, 18), "[1]  Create a song");
 }
 
+// A name that runs past the end of row 22 goes on at the start of row 23.
+// Backspace and Ctrl-X take it back across that edge, so that the screen
+// always shows what the line holds; a bell shows nothing, so erasing it
+// erases nothing.
+TEST_F(SongSaveLoad, ErasingALongNameCrossesTheRowEdge) {
+  const std::string a50(50, 'a');  // fills row 22 from column 30, after the question
+  struct Case {
+    std::string keys;
+    std::string row22;  // from column 30
+    std::string row23;
+    int cursor_row, cursor_col;
+  };
+  const Case cases[] = {
+      {a50 + "bc", a50, "bc", 23, 2},
+      {a50 + "bc<Bksp><Bksp>", a50, "", 23, 0},
+      {a50 + "bc<Bksp><Bksp><Bksp>", std::string(49, 'a'), "", 22, 79},
+      {a50 + "bc<Bksp><Bksp><Bksp><Bksp>Z", std::string(48, 'a') + "Z", "", 22, 79},
+      {a50 + "b<Byte-7F><Byte-7F>", std::string(49, 'a'), "", 22, 79},
+      {a50 + "bc<C-x>", "", "", 22, 30},
+      {a50 + std::string(84, 'b') + "<C-x>x", "x", "", 22, 31},  // the longest line, over three rows
+      {"ab<C-g><Bksp><Bksp>", "a", "", 22, 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Session s(text_profile, [] { song_save(); });
+    s.keys(c.keys);
+    std::string row22 = "     Enter song name to save: " + c.row22;
+    while (row22.back() == ' ') row22.pop_back();
+    EXPECT_EQ(s.row_text(22), row22);
+    EXPECT_EQ(s.row_text(23), c.row23);
+    EXPECT_EQ(s.row_text(24), "");
+    EXPECT_EQ(s.cursor_row(), c.cursor_row);
+    EXPECT_EQ(s.cursor_col(), c.cursor_col);
+  }
+}
+
 TEST_F(SongSaveLoad, LoadReadsTheFileIntoTheSong) {
   write_bytes("tune.sng", THREE_NOTES);
   Session s(text_profile, [] { song_load(); });

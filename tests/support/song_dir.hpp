@@ -44,6 +44,8 @@ class SongDirTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
+ public:
+  // Also for the helpers of a test file.
   static void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -59,6 +61,7 @@ class SongDirTest : public ::testing::Test {
     return names;
   }
 
+ protected:
   std::filesystem::path previous_;
   std::filesystem::path dir_;
 };

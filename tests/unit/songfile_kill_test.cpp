@@ -36,7 +36,8 @@ class SongSaveKilled : public SongDirTest {};
 
 // A process saving a large song over and over is killed at random points of
 // its saves: the song file is always one of the two songs, whole, and what a
-// kill leaves behind neither shows in the list nor stops the next save.
+// kill leaves behind neither shows in the list nor stops the next save, which
+// clears it away.
 TEST_F(SongSaveKilled, AKilledSaveLeavesTheOldSongOrTheNewOne) {
   const Bytes first = big_song(false), second = big_song(true);
   ASSERT_NE(first, second);
@@ -99,6 +100,7 @@ TEST_F(SongSaveKilled, AKilledSaveLeavesTheOldSongOrTheNewOne) {
   EXPECT_EQ(read_bytes("big.sng"), (Bytes{0xB8, 0x01, 0x19, 0x00}));
   EXPECT_EQ(s.row_text(0), "        big");
   EXPECT_EQ(s.row_text(1), "");
+  EXPECT_EQ(entries(), std::set<std::string>{"big.sng"});
 }
 
 }  // namespace
