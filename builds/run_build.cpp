@@ -1,6 +1,7 @@
 #include "builds/run_build.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -90,5 +91,12 @@ int run_build(const BuildProfile& profile, ScreenOpener open_screen) {
   // The screen that said so has gone with the terminal's alternate screen:
   // say it again where the user will see it.
   if (code == NO_MEMORY_EXIT_CODE) std::fprintf(stderr, "%s: not enough memory\n", profile.program_name);
+  if (audio_device_abandoned()) {
+    // The terminal and window are back: nothing is left to do that a stuck
+    // sound driver could keep the program from.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+  }
   return code;
 }

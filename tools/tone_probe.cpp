@@ -23,6 +23,17 @@ bool read_word(const char* text, uint16_t& value) {
   return true;
 }
 
+// A sound device stuck in its driver may hold sound that exit would wait
+// to write for ever.
+int finish(int code) {
+  if (audio_device_abandoned()) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+  }
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,8 +70,8 @@ int main(int argc, char** argv) {
       }
     }  // the speaker waits for the last tone as it closes
     end_if_asked();
-    return 0;
+    return finish(0);
   } catch (const ProgramExit& e) {
-    return e.code;
+    return finish(e.code);
   }
 }

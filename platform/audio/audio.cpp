@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -47,29 +48,37 @@ constexpr std::chrono::milliseconds CLOSING_IN_HASTE{250};
 
 // SDL and the sound libraries under it may print to the error stream while a
 // device is opened or closed. The program's screen must never show that, so
-// the stream points to nowhere for the duration.
+// the stream points to nowhere for the duration. An open stuck in its driver
+// may never return: the speaker then gives the stream back itself.
+std::mutex errors_mutex;  // guards errors_saved
+int errors_saved = -1;    // the error stream while it points to nowhere
+
+void silence_errors() {
+  std::lock_guard lock(errors_mutex);
+  if (errors_saved >= 0) return;
+  std::fflush(stderr);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0) return;
+  errors_saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (errors_saved >= 0) dup2(null, STDERR_FILENO);
+  close(null);
+}
+
+void restore_errors() {
+  std::lock_guard lock(errors_mutex);
+  if (errors_saved < 0) return;
+  std::fflush(stderr);
+  dup2(errors_saved, STDERR_FILENO);
+  close(errors_saved);
+  errors_saved = -1;
+}
+
 class ErrorsSilenced {
  public:
-  ErrorsSilenced() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-      if (saved_ >= 0) dup2(null, STDERR_FILENO);
-      close(null);
-    }
-  }
-  ~ErrorsSilenced() {
-    if (saved_ < 0) return;
-    std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
+  ErrorsSilenced() { silence_errors(); }
+  ~ErrorsSilenced() { restore_errors(); }
   ErrorsSilenced(const ErrorsSilenced&) = delete;
   ErrorsSilenced& operator=(const ErrorsSilenced&) = delete;
-
- private:
-  int saved_ = -1;
 };
 
 void SDLCALL discard_log(void*, int, SDL_LogPriority, const char*) {}
@@ -78,6 +87,9 @@ struct QueuedTone {
   uint16_t freq_hz;
   int64_t frames_left;
 };
+
+// Set once a device is left to its driver; never cleared.
+std::atomic<bool> device_abandoned{false};
 
 enum class DeviceState {
   closed,   // not open: at start, and after a rest
@@ -305,6 +317,7 @@ void keep_device(std::shared_ptr<DeviceLink> owner) {
           // and is left to the end of the process.
           const SDL_AudioDeviceID device = link.device;
           link.device = 0;
+          device_abandoned = true;
           lock.unlock();
           link.sdl->PauseAudioDevice(device, 1);
           lock.lock();
@@ -432,6 +445,8 @@ Outcome SdlSpeaker::wait_for_device(std::unique_lock<std::mutex>& lock, int64_t 
 }
 
 void SdlSpeaker::give_up(std::unique_lock<std::mutex>&) {
+  if (link_->keeper_opening || link_->device != 0) device_abandoned = true;
+  if (link_->keeper_opening) restore_errors();  // the open may never return to do it
   link_->state = DeviceState::none;
   link_->drop_queue();
   link_->keeper_wake.notify_one();
@@ -489,9 +504,18 @@ SdlSpeaker::~SdlSpeaker() {
   // A device that is open closes at once. One still opening may be stuck in
   // its driver and is not waited for; nor, beyond a moment, is anything when
   // the program was asked to end.
-  if (link.keeper_opening) return;
+  if (link.keeper_opening) {
+    device_abandoned = true;
+    restore_errors();  // the open may never return to do it
+    return;
+  }
   const auto limit = Clock::now() + (ending_signal() != 0 ? CLOSING_IN_HASTE : link.times.give_up);
   while (!link.keeper_done && link.wait_unlocked(lock, limit)) {
+  }
+  // Still closing: the device is stuck in its driver after all.
+  if (!link.keeper_done) {
+    device_abandoned = true;
+    restore_errors();
   }
 }
 
@@ -537,6 +561,8 @@ std::unique_ptr<DeviceSpeaker> audio_open_device(SoundDeviceTimes times) {
 void audio_device_stop(DeviceSpeaker& speaker) {
   if (auto* device = dynamic_cast<SdlSpeaker*>(&speaker)) device->stop_device();
 }
+
+bool audio_device_abandoned() { return device_abandoned; }
 
 DeviceStatus audio_device_status(DeviceSpeaker& speaker) {
   auto* device = dynamic_cast<SdlSpeaker*>(&speaker);

@@ -48,6 +48,12 @@ std::unique_ptr<DeviceSpeaker> audio_open_device(std::unique_ptr<Speaker> after_
 // or hangs does; the speaker must go on keeping time without it.
 void audio_device_stop(DeviceSpeaker& speaker);
 
+// A sound device that stopped taking sound, or never finished opening, was
+// left to its driver in this process. Its driver may hold written sound
+// that the end of the process (exit) would wait to hand over for ever: such
+// a process ends with _Exit once everything of its own is put back.
+bool audio_device_abandoned();
+
 // The sound device under the speaker as it is now.
 struct DeviceStatus {
   bool open = false;      // held open (it closes after a rest)

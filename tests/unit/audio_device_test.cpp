@@ -16,13 +16,17 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "console/ending.hpp"
+#include "console/program_exit.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/audio/silent_speaker.hpp"
 #include "platform/headless/headless.hpp"
 #include "sound/synth.hpp"
 
@@ -277,5 +281,70 @@ TEST(SoundDeviceLate, ADeviceThatRanDryIsOpenedWithLargerBuffersNextTime) {
   speaker.reset();
   ::unsetenv("SDL_AUDIODRIVER");
 }
+
+// Where the speaker may be waiting when the first ending signal comes.
+struct EndingCase {
+  const char* name;
+  const char* driver;           // SDL_AUDIODRIVER
+  bool silent_speaker = false;  // the timed silent speaker alone, no device
+  bool device_stops = false;    // the device stops taking sound before the tone
+  bool asked_before = false;    // asked between tones, before this one
+};
+
+class EndingWhilePlaying : public DiskDriver, public ::testing::WithParamInterface<EndingCase> {};
+
+// The tone is cut short, nothing more is played (not even in silence), and
+// letting the speaker go does not wait for the sound either.
+TEST_P(EndingWhilePlaying, EndsAtOnceWithTheSignalsCode) {
+  const EndingCase& c = GetParam();
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);  // the disk driver's: nobody reads it, so it never opens
+  ::setenv("SDL_AUDIODRIVER", c.driver, 1);
+  ending_forget();
+  auto recorder = std::make_unique<RecordingSpeaker>();
+  RecordingSpeaker& after = *recorder;
+  std::unique_ptr<Speaker> speaker;
+  if (c.silent_speaker) {
+    speaker = std::make_unique<TimedSilentSpeaker>();
+  } else if (c.device_stops) {
+    std::unique_ptr<DeviceSpeaker> device = audio_open_device(std::move(recorder));
+    if (!device) GTEST_SKIP() << "SDL has no " << c.driver << " sound driver here";
+    device->tone(440, 5);
+    audio_device_stop(*device);
+    speaker = std::move(device);
+  } else {
+    speaker = audio_open(std::move(recorder));
+  }
+  if (c.asked_before) ending_ask(SIGTERM);
+  std::thread asker([] {
+    std::this_thread::sleep_for(100ms);
+    ending_ask(SIGTERM);
+  });
+  const auto start = Clock::now();
+  int code = 0;
+  try {
+    speaker->tone(440, 60000);  // ten minutes
+  } catch (const ProgramExit& e) {
+    code = e.code;
+  }
+  EXPECT_TRUE(after.tones.empty()) << "the tone went on in silence";
+  speaker.reset();
+  const auto took = Clock::now() - start;
+  asker.join();
+  ending_forget();
+  EXPECT_EQ(code, 128 + SIGTERM);
+  EXPECT_LT(took, 5s) << "the tone was not cut short";
+  if (!c.silent_speaker && !c.device_stops) {
+    PipeListener rescue(path_, 0ms);  // sets free an open still waiting for the pipe
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Everywhere, EndingWhilePlaying,
+    ::testing::Values(EndingCase{"BetweenTones", "dummy", false, false, true},
+                      EndingCase{"InTheSilentSpeakersWait", "dummy", true},
+                      EndingCase{"InAToneOnTheSoundDevice", "dummy"},
+                      EndingCase{"WaitingForASoundDeviceThatDoesNotOpen", "disk"},
+                      EndingCase{"InASoundDeviceThatStoppedTakingSound", "dummy", false, true}),
+    [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
