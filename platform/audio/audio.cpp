@@ -123,9 +123,10 @@ struct DeviceLink {
   DeviceState state = DeviceState::closed;
   bool open_asked = false;              // the speaker wants the device open
   bool finish = false;                  // the speaker is gone: close the device and stop
-  bool keeper_running = false;
-  bool keeper_done = false;
-  bool keeper_opening = false;          // the keeper is in SDL's open, which may never return
+  bool keeper_running = false;         // the keeper's thread has been started
+  bool keeper_done = false;             // it has closed what it opened and stopped
+  bool keeper_in_driver = false;        // it is opening or closing the device, which may never return
+  Clock::time_point in_driver_since{};  // since when
   const SdlAudioCalls* sdl = nullptr;   // once the keeper has loaded SDL
   SDL_AudioDeviceID device = 0;
   Clock::time_point asked_at{};         // when the device was last asked to open
@@ -162,6 +163,25 @@ struct DeviceLink {
     queue.clear();
     frames_queued = 0;
   }
+  // The keeper runs an open or close of the device with the lock let go.
+  template <typename Call>
+  auto in_driver(std::unique_lock<std::mutex>& lock, Call call) {
+    keeper_in_driver = true;
+    in_driver_since = Clock::now();
+    struct Relock {
+      DeviceLink& link;
+      std::unique_lock<std::mutex>& lock;
+      ~Relock() {
+        lock.lock();
+        link.keeper_in_driver = false;
+      }
+    } relock{*this, lock};
+    lock.unlock();
+    return call();
+  }
+  // The keeper has been opening or closing the device for longer than any
+  // device takes: its driver is stuck.
+  bool stuck_in_driver() const { return keeper_in_driver && Clock::now() >= in_driver_since + times.give_up; }
 };
 
 Clock::duration buffer_time(int frames) {
@@ -263,22 +283,16 @@ void keep_device(std::shared_ptr<DeviceLink> owner) {
           continue;
         }
         link.state = DeviceState::opening;
-        link.keeper_opening = true;
         {
           const int buffer_frames = link.ran_dry ? SAFE_BUFFER_FRAMES : SHORT_BUFFER_FRAMES;
-          lock.unlock();
-          const SDL_AudioDeviceID device = open_device(link, buffer_frames);
-          lock.lock();
-          link.keeper_opening = false;
+          const SDL_AudioDeviceID device = link.in_driver(lock, [&] { return open_device(link, buffer_frames); });
           link.open_asked = false;
           link.device = device;
           if (link.state == DeviceState::none || link.finish) {
             // Given up while it was opening, or no longer wanted.
             if (device != 0) {
               link.device = 0;
-              lock.unlock();
-              close_device(*link.sdl, device);
-              lock.lock();
+              link.in_driver(lock, [&] { return close_device(*link.sdl, device); });
             }
             if (link.state == DeviceState::opening) link.state = DeviceState::closed;
           } else if (device == 0) {
@@ -303,9 +317,7 @@ void keep_device(std::shared_ptr<DeviceLink> owner) {
         link.state = DeviceState::closing;
         const SDL_AudioDeviceID device = link.device;
         link.device = 0;
-        lock.unlock();
-        close_device(*link.sdl, device);
-        lock.lock();
+        link.in_driver(lock, [&] { return close_device(*link.sdl, device); });
         link.state = DeviceState::closed;
         link.wake_speaker();
         continue;
@@ -445,8 +457,8 @@ Outcome SdlSpeaker::wait_for_device(std::unique_lock<std::mutex>& lock, int64_t 
 }
 
 void SdlSpeaker::give_up(std::unique_lock<std::mutex>&) {
-  if (link_->keeper_opening || link_->device != 0) device_abandoned = true;
-  if (link_->keeper_opening) restore_errors();  // the open may never return to do it
+  if (link_->keeper_in_driver || link_->device != 0) device_abandoned = true;
+  if (link_->keeper_in_driver) restore_errors();  // the driver may never return to do it
   link_->state = DeviceState::none;
   link_->drop_queue();
   link_->keeper_wake.notify_one();
@@ -489,33 +501,31 @@ SdlSpeaker::~SdlSpeaker() {
   DeviceLink& link = *link_;
   std::unique_lock lock(link.mutex);
   if (!link.keeper_running) return;
-  if (link.state == DeviceState::open && ending_signal() == 0 && wait_for_device(lock, 0) == Outcome::played) {
-    // Let the fade-out and the device's own buffer play out.
+  if (link.state == DeviceState::open && ending_signal() == 0) {
+    // Let the queue, the fade-out and the device's own buffer play out.
+    Outcome outcome = wait_for_device(lock, 0);
     const uint64_t last = link.frames_taken + CLOSING_FRAMES;
-    while (link.frames_taken < last && link.state == DeviceState::open) {
-      const auto gone_at = link.last_taken + link.times.give_up;
-      if (wait_for_progress(lock, gone_at) == Waited::ending) break;
-      if (link.frames_taken < last && Clock::now() >= gone_at) give_up(lock);
+    while (outcome == Outcome::played && link.frames_taken < last) {
+      const uint64_t before = link.frames_taken;
+      if (wait_for_progress(lock, link.last_taken + link.times.give_up) == Waited::ending) outcome = Outcome::ending;
+      if (link.frames_taken == before && Clock::now() >= link.last_taken + link.times.give_up) outcome = Outcome::gone;
     }
+    if (outcome == Outcome::gone && link.state == DeviceState::open) give_up(lock);
   }
   link.drop_queue();
+  const bool stuck = link.stuck_in_driver();
   link.finish = true;
   link.keeper_wake.notify_one();
-  // A device that is open closes at once. One still opening may be stuck in
-  // its driver and is not waited for; nor, beyond a moment, is anything when
-  // the program was asked to end.
-  if (link.keeper_opening) {
-    device_abandoned = true;
-    restore_errors();  // the open may never return to do it
-    return;
+  // A device closes at once: it is waited for, but not one stuck in its
+  // driver, nor beyond a moment when the program was asked to end.
+  if (!stuck) {
+    const auto limit = Clock::now() + (ending_signal() != 0 ? CLOSING_IN_HASTE : link.times.give_up);
+    while (!link.keeper_done && link.wait_unlocked(lock, limit)) {
+    }
   }
-  const auto limit = Clock::now() + (ending_signal() != 0 ? CLOSING_IN_HASTE : link.times.give_up);
-  while (!link.keeper_done && link.wait_unlocked(lock, limit)) {
-  }
-  // Still closing: the device is stuck in its driver after all.
   if (!link.keeper_done) {
     device_abandoned = true;
-    restore_errors();
+    restore_errors();  // the driver may never return to do it
   }
 }
 
