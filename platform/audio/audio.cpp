@@ -344,6 +344,9 @@ void keep_device(std::shared_ptr<DeviceLink> owner) {
     }
     break;
   }
+  // What SDL keeps for each thread that calls it (its error message) would
+  // outlive this one.
+  if (link.sdl != nullptr) link.sdl->TLSCleanup();
   link.keeper_done = true;
   link.wake_speaker();
 }

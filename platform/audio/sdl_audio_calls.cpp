@@ -2,13 +2,15 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
+
 namespace {
 
 // SDL 2's library by the name its programs are linked against.
 constexpr const char* SDL_LIBRARY = "libSDL2-2.0.so.0";
 
 SdlAudioCalls calls{};
-bool tried = false;
+std::once_flag tried;
 bool loaded = false;
 
 // Looked up as the dynamic linker binds a linked program's calls, so that a
@@ -22,15 +24,14 @@ bool find(Function& function, const char* name) {
 }  // namespace
 
 const SdlAudioCalls* sdl_audio_calls() {
-  if (!tried) {
-    tried = true;
+  std::call_once(tried, [] {
     // Kept for the rest of the run: SDL is never unloaded.
     loaded = dlopen(SDL_LIBRARY, RTLD_NOW | RTLD_GLOBAL) != nullptr && find(calls.SetHint, "SDL_SetHint") &&
              find(calls.LogSetOutputFunction, "SDL_LogSetOutputFunction") &&
              find(calls.InitSubSystem, "SDL_InitSubSystem") && find(calls.QuitSubSystem, "SDL_QuitSubSystem") &&
              find(calls.OpenAudioDevice, "SDL_OpenAudioDevice") &&
              find(calls.CloseAudioDevice, "SDL_CloseAudioDevice") &&
-             find(calls.PauseAudioDevice, "SDL_PauseAudioDevice");
-  }
+             find(calls.PauseAudioDevice, "SDL_PauseAudioDevice") && find(calls.TLSCleanup, "SDL_TLSCleanup");
+  });
   return loaded ? &calls : nullptr;
 }

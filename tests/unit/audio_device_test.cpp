@@ -291,6 +291,8 @@ struct EndingCase {
   bool asked_before = false;    // asked between tones, before this one
 };
 
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+
 class EndingWhilePlaying : public DiskDriver, public ::testing::WithParamInterface<EndingCase> {};
 
 // The tone is cut short, nothing more is played (not even in silence), and

@@ -14,9 +14,9 @@ struct SdlAudioCalls {
   decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
   decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
   decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
+  decltype(&SDL_TLSCleanup) TLSCleanup;
 };
 
 // The calls, or nullptr when SDL cannot be loaded (the program then keeps its
-// time in silence). Loads SDL on the first call; not to be called from two
-// threads at once.
+// time in silence). Loads SDL on the first call.
 const SdlAudioCalls* sdl_audio_calls();
