@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -135,7 +136,11 @@ struct DeviceLink {
   uint64_t frames_taken = 0;            // frames handed to the device so far
   Clock::time_point last_taken{};       // when the device last took a buffer
   Clock::time_point last_sound{};       // when the device last took a tone's frames (or opened)
-  bool speaker_waiting = false;         // wake the speaker at every buffer taken
+  bool speaker_waiting = false;         // the speaker waits for the device or the keeper
+  // The callback wakes the speaker only once what it waits for has come:
+  // the queue down to this many frames, or this many frames taken in all.
+  int64_t wake_at_queued = -1;
+  uint64_t wake_at_taken = UINT64_MAX;
   int buffer_frames = SHORT_BUFFER_FRAMES;  // of the device, open or next opened
   uint64_t buffers_since_open = 0;      // callbacks of the device as now open
   bool ran_dry = false;                 // a callback came late: open with safe buffers next time
@@ -219,7 +224,9 @@ void SDLCALL fill_callback(void* userdata, Uint8* stream, int length) {
     link.frames_taken += static_cast<uint64_t>(frames);
     link.last_taken = now;
     if (done > 0) link.last_sound = link.last_taken;
-    if (link.speaker_waiting) link.wake_speaker();
+    if (link.frames_queued <= link.wake_at_queued || link.frames_taken >= link.wake_at_taken) {
+      link.wake_speaker();
+    }
   }
   if constexpr (SDL_BYTEORDER == SDL_BIG_ENDIAN) {
     for (int i = 0; i < frames; ++i) out[i] = static_cast<int16_t>(SDL_SwapLE16(static_cast<Uint16>(out[i])));
@@ -374,7 +381,11 @@ class SdlSpeaker final : public DeviceSpeaker {
  private:
   void ask_open(std::unique_lock<std::mutex>& lock);
   // Waits for the progress of the device or the keeper until `until`.
-  Waited wait_for_progress(std::unique_lock<std::mutex>& lock, Clock::time_point until);
+  // Waits, until `until`, for the keeper to change the device's state or,
+  // when asked, for the device to bring the queue down to `queued` frames
+  // or to have taken `taken` frames in all.
+  Waited wait_for_progress(std::unique_lock<std::mutex>& lock, Clock::time_point until, int64_t queued = -1,
+                           uint64_t taken = UINT64_MAX);
   // Waits until the device is open; false when it will not be.
   Outcome wait_for_open(std::unique_lock<std::mutex>& lock);
   // Waits until the device has taken all but `ahead` frames of the queue.
@@ -403,14 +414,19 @@ void SdlSpeaker::prepare() {
   ask_open(lock);
 }
 
-Waited SdlSpeaker::wait_for_progress(std::unique_lock<std::mutex>& lock, Clock::time_point until) {
+Waited SdlSpeaker::wait_for_progress(std::unique_lock<std::mutex>& lock, Clock::time_point until, int64_t queued,
+                                     uint64_t taken) {
   DeviceLink& link = *link_;
   link.speaker_waiting = true;
+  link.wake_at_queued = queued;
+  link.wake_at_taken = taken;
   lock.unlock();
   const Waited waited = ending_wait(link.progress_fd, POLLIN, until);
   link.drain_progress();
   lock.lock();
   link.speaker_waiting = false;
+  link.wake_at_queued = -1;
+  link.wake_at_taken = UINT64_MAX;
   return waited;
 }
 
@@ -451,10 +467,10 @@ Outcome SdlSpeaker::wait_for_device(std::unique_lock<std::mutex>& lock, int64_t 
   DeviceLink& link = *link_;
   while (link.frames_queued > ahead) {
     if (link.state != DeviceState::open) return Outcome::gone;
-    const uint64_t before = link.frames_taken;
-    const Waited waited = wait_for_progress(lock, link.last_taken + link.times.give_up);
+    const Waited waited = wait_for_progress(lock, link.last_taken + link.times.give_up, ahead);
     if (waited == Waited::ending) return Outcome::ending;
-    if (link.frames_taken == before && Clock::now() >= link.last_taken + link.times.give_up) return Outcome::gone;
+    // Nothing taken for that long: the device has gone away.
+    if (Clock::now() >= link.last_taken + link.times.give_up) return Outcome::gone;
   }
   return Outcome::played;
 }
@@ -509,9 +525,11 @@ SdlSpeaker::~SdlSpeaker() {
     Outcome outcome = wait_for_device(lock, 0);
     const uint64_t last = link.frames_taken + CLOSING_FRAMES;
     while (outcome == Outcome::played && link.frames_taken < last) {
-      const uint64_t before = link.frames_taken;
-      if (wait_for_progress(lock, link.last_taken + link.times.give_up) == Waited::ending) outcome = Outcome::ending;
-      if (link.frames_taken == before && Clock::now() >= link.last_taken + link.times.give_up) outcome = Outcome::gone;
+      if (wait_for_progress(lock, link.last_taken + link.times.give_up, -1, last) == Waited::ending) {
+        outcome = Outcome::ending;
+      } else if (Clock::now() >= link.last_taken + link.times.give_up) {
+        outcome = Outcome::gone;
+      }
     }
     if (outcome == Outcome::gone && link.state == DeviceState::open) give_up(lock);
   }
