@@ -46,7 +46,7 @@ def _vim_ready(t):
 
 PEERS = {
     "nano": (["nano", "--ignorercfiles"], _nano_ready),
-    "vim": (["vim", "-u", "NONE", "-i", "NONE", "-N"], _vim_ready),
+    "vim": (["vim", "-u", "NONE", "-i", "NONE", "-N", "-n"], _vim_ready),
 }
 
 
