@@ -1,7 +1,7 @@
 # The two first commands on a fresh machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run run-graphics test test-sanitize build deps bench clean fuzz-loader
+.PHONY: run run-graphics test test-sanitize build deps bench clean fuzz-loader package
 
 run: build
 	./build/release/staverly-text
@@ -24,7 +24,21 @@ build: deps
 deps:
 	@scripts/install-deps
 
-# The song loader under libFuzzer (clang), seeded with tests/fuzz/corpus/loader;
+# The Debian package staverly_VERSION_ARCH.deb, here, built with the flags
+# Debian builds its own packages with (dpkg-buildflags), all hardening on.
+package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+package:
+	@scripts/install-deps --build-only
+	cmake --preset package >/dev/null \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build --preset package -j $(JOBS)
+	rm -f build/package/staverly_*.deb
+	cd build/package && cpack
+	cp build/package/staverly_*.deb .
+
+# The song loader, the MIDI reader and the PLAY string reader under libFuzzer
+# (clang), seeded with tests/fuzz/corpus/loader;
 # inputs it finds go to build/fuzz/loader-corpus, faults to build/fuzz/loader-findings.
 FUZZ_SECONDS ?= 300
 fuzz-loader: deps

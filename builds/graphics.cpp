@@ -10,4 +10,4 @@ ScreenDevices open_window_screen(const BuildProfile& profile) {
 
 }  // namespace
 
-int main() { return run_build(graphics_profile, open_window_screen); }
+int main(int argc, char** argv) { return run_build(graphics_profile, argc, argv, open_window_screen); }

@@ -1,15 +1,16 @@
 #include "builds/run_build.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/terminal/terminal.hpp"
+#include "shell/command_line.hpp"
 #include "shell/shell.hpp"
 #include "stave/note_font.hpp"
 #include "state/state.hpp"
@@ -51,7 +52,17 @@ ScreenDevices open_terminal_screen(const BuildProfile&) {
   return ScreenDevices{terminal, &terminal->keyboard(), &terminal->display()};
 }
 
-int run_build(const BuildProfile& profile, ScreenOpener open_screen) {
+int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener open_screen) {
+  // Answered before any device is opened: --help and --version leave the
+  // terminal, the sound device and the display alone.
+  // argv[0] is the program's name; a program started without one has argc 0.
+  const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const EditorCommand command = read_command_line(profile, args);
+  if (!command.run) {
+    std::fputs(command.to_stdout.c_str(), stdout);
+    std::fputs(command.to_stderr.c_str(), stderr);
+    return command.exit_code;
+  }
   build_profile = &profile;
   program_dir = directory_of_program();
   // Nothing of the sound system is loaded or opened yet: the first screen
@@ -91,12 +102,5 @@ int run_build(const BuildProfile& profile, ScreenOpener open_screen) {
   // The screen that said so has gone with the terminal's alternate screen:
   // say it again where the user will see it.
   if (code == NO_MEMORY_EXIT_CODE) std::fprintf(stderr, "%s: not enough memory\n", profile.program_name);
-  if (audio_device_abandoned()) {
-    // The terminal and window are back: nothing is left to do that a stuck
-    // sound driver could keep the program from.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(code);
-  }
-  return code;
+  return audio_leave(code);
 }

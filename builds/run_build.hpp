@@ -17,7 +17,8 @@ using ScreenOpener = ScreenDevices (*)(const BuildProfile& profile);
 // The terminal the text builds run in.
 ScreenDevices open_terminal_screen(const BuildProfile& profile);
 
-// Opens the devices of the build, runs the program and puts the machine back.
-// Returns the program's exit code. Each build's main() chooses its screen,
-// so that only the graphics build is linked with the window's libraries.
-int run_build(const BuildProfile& profile, ScreenOpener open_screen);
+// Reads the command line, then opens the devices of the build, runs the
+// program and puts the machine back. Returns the program's exit code. Each
+// build's main() chooses its screen, so that only the graphics build is
+// linked with the window's libraries.
+int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener open_screen);

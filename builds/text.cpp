@@ -1,3 +1,3 @@
 #include "builds/run_build.hpp"
 
-int main() { return run_build(text_profile, open_terminal_screen); }
+int main(int argc, char** argv) { return run_build(text_profile, argc, argv, open_terminal_screen); }

@@ -26,7 +26,9 @@ target_sources(staverly_window PRIVATE ${BUILTIN_FONT_CPP})
 
 # The tests read the fonts' sources and the made font file; the test program
 # is defined after this file is read, hence the deferred calls.
-cmake_language(DEFER CALL target_link_libraries staverly_tests PRIVATE staverly_font_source)
-cmake_language(DEFER CALL target_compile_definitions staverly_tests PRIVATE
-  "STAVERLY_ASSETS_DIR=\"${CMAKE_SOURCE_DIR}/assets\"" "STAVERLY_BUILD_DIR=\"${CMAKE_BINARY_DIR}\"")
-cmake_language(DEFER CALL add_dependencies staverly_tests note_font)
+if(BUILD_TESTING)
+  cmake_language(DEFER CALL target_link_libraries staverly_tests PRIVATE staverly_font_source)
+  cmake_language(DEFER CALL target_compile_definitions staverly_tests PRIVATE
+    "STAVERLY_ASSETS_DIR=\"${CMAKE_SOURCE_DIR}/assets\"" "STAVERLY_BUILD_DIR=\"${CMAKE_BINARY_DIR}\"")
+  cmake_language(DEFER CALL add_dependencies staverly_tests note_font)
+endif()

@@ -95,7 +95,7 @@ KeyEvent next_key() {
 // The break key: a Ctrl-C at the head of the typed-ahead keys ends the
 // program, as the console's own break check does.
 void check_break() {
-  if (console.held_keys.empty() && devices.keyboard != nullptr && devices.keyboard->key_waiting()) {
+  if (console.held_keys.empty() && devices.keyboard->key_waiting()) {
     console.held_keys.push_back(devices.keyboard->take_key());
   }
   if (!console.held_keys.empty() && console.held_keys.front().char_code == CTRL_C) {
@@ -130,7 +130,7 @@ void con_reset() {
 }
 
 void con_present() {
-  if (devices.display != nullptr) devices.display->present(console.screen);
+  devices.display->present(console.screen);
 }
 
 void con_goto(int16_t row, int16_t col) {
@@ -227,5 +227,7 @@ void con_set_mode(int mode) {
   }
   console.screen.cursor_row = 0;
   console.screen.cursor_col = 0;
-  if (devices.display != nullptr) devices.display->set_mode(mode);
+  devices.display->set_mode(mode);
 }
+
+void con_set_note_font(const NoteFontTable& table) { devices.display->set_note_font(table); }

@@ -34,6 +34,8 @@ int16_t con_getch();     // no echo; Ctrl-C 3, Ctrl-Z 26
 void con_save_screen(ScreenImage& image);
 void con_restore_screen(const ScreenImage& image);
 void con_set_mode(int mode);
+// The table graphics mode draws codes 128-255 from (the note font).
+void con_set_note_font(const NoteFontTable& table);
 
 // Exit code of a program ended by the break key (Ctrl-C), as shells report
 // an interrupted program.

@@ -1,5 +1,7 @@
 #include "console/cp437.hpp"
 
+#include "console/utf8.hpp"
+
 namespace {
 
 // The glyph of every code. Code 0 shows blank, as on the PC screen; the
@@ -33,56 +35,6 @@ constexpr char32_t unicode_of[256] = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',  // F8
 };
 
-
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    // Every character of the table lies below U+10000.
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-// The next character of UTF-8 text at pos, moving pos past it; nothing for
-// a malformed or overlong sequence.
-std::optional<char32_t> next_utf8(std::string_view text, size_t& pos) {
-  auto lead = static_cast<uint8_t>(text[pos]);
-  int extra = 0;
-  char32_t cp = 0;
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  }
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = lead & 0x1Fu;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = lead & 0x0Fu;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = lead & 0x07u;
-  } else {
-    return std::nullopt;
-  }
-  if (pos + static_cast<size_t>(extra) >= text.size()) return std::nullopt;
-  for (int i = 1; i <= extra; ++i) {
-    auto byte = static_cast<uint8_t>(text[pos + static_cast<size_t>(i)]);
-    if ((byte & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (byte & 0x3Fu);
-  }
-  constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < smallest[extra]) return std::nullopt;
-  pos += static_cast<size_t>(extra) + 1;
-  return cp;
-}
-
 }  // namespace
 
 char32_t cp437_unicode(uint8_t code) { return unicode_of[code]; }
@@ -97,14 +49,13 @@ int cp437_from_unicode(char32_t ch) {
 
 std::string cp437_utf8(uint8_t code) {
   std::string out;
-  append_utf8(out, unicode_of[code]);
+  utf8_append(out, unicode_of[code]);
   return out;
 }
 
-
 std::string cp437_to_utf8(std::string_view cp437) {
   std::string out;
-  for (char c : cp437) append_utf8(out, cp437_unicode(static_cast<uint8_t>(c)));
+  for (char c : cp437) utf8_append(out, cp437_unicode(static_cast<uint8_t>(c)));
   return out;
 }
 
@@ -112,9 +63,10 @@ std::optional<std::string> utf8_to_cp437(std::string_view utf8) {
   std::string out;
   size_t pos = 0;
   while (pos < utf8.size()) {
-    std::optional<char32_t> cp = next_utf8(utf8, pos);
-    if (!cp || *cp == 0) return std::nullopt;
-    int code = cp437_from_unicode(*cp);
+    Utf8Char next = utf8_next(utf8.substr(pos));
+    if (next.kind != Utf8Char::Kind::character || next.ch == 0) return std::nullopt;
+    pos += next.length;
+    int code = cp437_from_unicode(next.ch);
     if (code < 0) return std::nullopt;
     out.push_back(static_cast<char>(code));
   }

@@ -2,7 +2,8 @@
 // The seam between the program and the machine under it. Everything the
 // program needs of a PC (screen, keyboard, speaker) is asked for through
 // these three small interfaces; each backend in platform/ provides them.
-#include <array>
+// Until a program chooses its devices, do-nothing ones stand in, so no
+// caller ever checks for a missing device.
 #include <cstdint>
 
 #include "console/screen.hpp"
@@ -21,10 +22,6 @@ class Keyboard {
   virtual bool key_waiting() = 0;   // never blocks
   virtual KeyEvent take_key() = 0;  // blocks until a key arrives
 };
-
-// The glyphs of codes 128-255 in graphics mode: 8 bytes a glyph, top row
-// first, the most significant bit the leftmost pixel.
-using NoteFontTable = std::array<uint8_t, 1024>;
 
 class Display {
  public:
@@ -45,11 +42,37 @@ class Speaker {
   virtual void tone(uint16_t freq_hz, uint16_t duration_ticks) = 0;
 };
 
-// The devices in use, chosen once by each program's main() (or by a test).
+// No keyboard: no key is ever waiting, and waiting for one ends the program
+// (as a terminal that has gone does) rather than waiting for ever.
+class NoKeyboard : public Keyboard {
+ public:
+  bool key_waiting() override { return false; }
+  KeyEvent take_key() override;
+};
+
+// No display: nothing is shown.
+class NoDisplay : public Display {
+ public:
+  void present(const Screen&) override {}
+  void set_mode(int) override {}
+};
+
+// No speaker: every tone is silent and takes no time.
+class NoSpeaker : public Speaker {
+ public:
+  void tone(uint16_t, uint16_t) override {}
+};
+
+inline NoKeyboard no_keyboard;
+inline NoDisplay no_display;
+inline NoSpeaker no_speaker;
+
+// The devices in use, chosen once by each program's main() (or by a test);
+// a device not chosen is the do-nothing one.
 struct Devices {
-  Keyboard* keyboard = nullptr;
-  Display* display = nullptr;
-  Speaker* speaker = nullptr;
+  Keyboard* keyboard = &no_keyboard;
+  Display* display = &no_display;
+  Speaker* speaker = &no_speaker;
 };
 
 extern Devices devices;

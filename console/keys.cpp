@@ -1,5 +1,7 @@
 #include "console/keys.hpp"
 
+#include "console/pc_keyboard.hpp"
+
 // The PC keyboard BIOS scan codes of the cursor and function keys with the
 // one-byte codes the editor reads. Ctrl+Left and Ctrl+Right give their codes
 // in the reverse of their scan-code order.
@@ -37,16 +39,8 @@ uint8_t translate_key(KeyEvent event) {
 }
 
 namespace scan {
-namespace {
-// Scan codes of the letter keys of the PC keyboard, 'a' to 'z'.
-constexpr uint8_t letter_scan[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-}  // namespace
-
 uint8_t of_letter(char letter) {
-  if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
-  if (letter < 'a' || letter > 'z') return 0;
-  return letter_scan[letter - 'a'];
+  bool is_letter = (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z');
+  return is_letter ? pc_scan_code_of(static_cast<char32_t>(letter)) : 0;
 }
 }  // namespace scan

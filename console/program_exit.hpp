@@ -9,4 +9,8 @@ struct ProgramExit {
 // The code of a program that could not have the memory it needs at start.
 inline constexpr int NO_MEMORY_EXIT_CODE = 2;
 
+// The code of a program that waited for a key where no keyboard is, or
+// whose terminal went away: as a shell reports a program ended by SIGHUP.
+inline constexpr int NO_KEYBOARD_EXIT_CODE = 129;
+
 [[noreturn]] void program_exit(int code);

@@ -27,3 +27,7 @@ struct Screen {
 // row, each as its character byte followed by its attribute byte.
 inline constexpr int SCREEN_IMAGE_BYTES = SCREEN_ROWS * SCREEN_COLS * 2;
 using ScreenImage = std::array<uint8_t, SCREEN_IMAGE_BYTES>;
+
+// The glyphs of codes 128-255 in graphics mode: 8 bytes a glyph, top row
+// first, the most significant bit the leftmost pixel.
+using NoteFontTable = std::array<uint8_t, 1024>;

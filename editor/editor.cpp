@@ -3,7 +3,6 @@
 #include "console/console.hpp"
 #include "console/keys.hpp"
 #include "console/prompt.hpp"
-#include "shell/shell.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
 #include "stave/glyphs.hpp"
@@ -12,23 +11,17 @@
 
 namespace {
 
-constexpr int16_t START_ROW = 13;  // the bottom line
-constexpr int16_t START_COL = 6;
-constexpr int16_t TOP_LINE_ROW = 5;
-constexpr int16_t HIGHEST_ROW = 2;
-constexpr int16_t LOWEST_ROW = 17;
-constexpr int16_t COUNT_COL = 70;
+constexpr int16_t START_ROW = STAVE_BOTTOM_LINE_ROW;
+constexpr int16_t START_COL = STAVE_FIRST_COL;
 // Near the top the cursor keeps clear of the selection indicator.
-constexpr int16_t INDICATOR_CLEAR_COL = 11;
-// The keys that step the cursor right stop at this column, so that the mark,
-// a note entered there and the cell after it stay on the cursor's row.
-constexpr int16_t LAST_STEP_COL = 78;
+constexpr int16_t INDICATOR_CLEAR_COL = STAVE_INDICATOR_LAST_COL + 1;
 // A divider needs room after it for a whole entry (a dot, an accidental, the
 // note, its spacing column and a bar line, five columns) before the stave
-// starts to scroll at column 70. Drawn further right, the scroll would carry
-// the entry off the note area at once, or put the mark on the divider and the
-// next note over it; there the divider keys do nothing.
-constexpr int16_t LAST_DIVIDER_COL = 64;
+// starts to scroll. Drawn further right, the scroll would carry the entry off
+// the note area at once, or put the mark on the divider and the next note
+// over it; there the divider keys do nothing.
+constexpr int16_t ENTRY_COLS = 5;
+constexpr int16_t LAST_DIVIDER_COL = STAVE_SCROLL_FROM_COL - ENTRY_COLS - 1;
 
 // What the selection keys show where: rows of the indicator by build.
 struct IndicatorRows {
@@ -61,7 +54,7 @@ const ValueKey* value_key(uint8_t code) {
   return nullptr;
 }
 
-bool can_step_right() { return cursor_col < LAST_STEP_COL; }
+bool can_step_right() { return cursor_col < STAVE_LAST_STEP_COL; }
 
 // The console cursor back on the mark's cell.
 void goto_mark() { con_goto(cursor_row, cursor_col); }
@@ -75,12 +68,12 @@ void redraw_mark() {
 void move_mark() { stave_move_cursor(cursor_row, cursor_col); }
 
 void show_count() {
-  con_goto(0, COUNT_COL);
+  con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
   con_printf("count=%d ", song_count);
 }
 
 void cursor_up() {
-  if (cursor_row <= HIGHEST_ROW) {
+  if (cursor_row <= STAVE_HIGHEST_MARK_ROW) {
     cursor_row = START_ROW;
   } else {
     if (cursor_row <= 4 && cursor_col < 10) cursor_col = INDICATOR_CLEAR_COL;
@@ -90,7 +83,7 @@ void cursor_up() {
 }
 
 void cursor_down() {
-  cursor_row = cursor_row < LOWEST_ROW ? static_cast<int16_t>(cursor_row + 1) : TOP_LINE_ROW;
+  cursor_row = cursor_row < STAVE_BOTTOM_ROW ? static_cast<int16_t>(cursor_row + 1) : STAVE_TOP_LINE_ROW;
   move_mark();
 }
 
@@ -257,7 +250,7 @@ Outcome run_key(uint8_t code) {
     case key::UP: cursor_up(); break;
     case key::DOWN: cursor_down(); break;
     case key::PGUP:
-      cursor_row = TOP_LINE_ROW;
+      cursor_row = STAVE_TOP_LINE_ROW;
       move_mark();
       break;
     case key::PGDN:

@@ -1,6 +1,14 @@
 #pragma once
-// The score editor: command loop, note entry, the defined block.
+// The score editor: the set-up questions of a song, command loop, note
+// entry, the defined block.
 #include <cstdint>
+
+// Set-up questions: a fresh song, its stave, and the clef, octave and time
+// signature asked for; the editor's O and T keys ask again.
+void song_setup();
+void ask_clef();
+void ask_octave();
+void ask_time_signature();
 
 // Command loop.
 void editor_run();

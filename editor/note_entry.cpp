@@ -13,9 +13,9 @@ namespace {
 
 // The last column an entry's glyph is drawn in: where the mark stands while
 // the stave scrolls.
-constexpr int16_t GLYPH_LAST_COL = 72;
+constexpr int16_t GLYPH_LAST_COL = STAVE_SCROLL_KEEP_COL;
 // The stave's right end; nothing right of it scrolls.
-constexpr int16_t STAVE_RIGHT_END = 75;
+constexpr int16_t STAVE_RIGHT_END = STAVE_FRAME_RIGHT_COL;
 
 // The rest glyph of the selected value, or -1 when no value with a rest is
 // selected (the 32nd has none, so its rest is entered as a note).
@@ -78,10 +78,10 @@ void note_enter(int16_t row) {
   }
   song_duration[song_count] = static_cast<uint16_t>(note_ticks + (note_ticks / 2) * sel_dotted);
 
-  con_goto(0, 70);
+  con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
   con_printf("count=%d", song_count);
 
-  stave_erase_column(cursor_col, 2);
+  stave_erase_column(cursor_col, STAVE_HIGHEST_MARK_ROW);
   con_goto(row, cursor_col);
 
   const uint8_t accidental = accidental_glyph(row);
@@ -99,7 +99,7 @@ void note_enter(int16_t row) {
     }
   } else if (accidental != 0) {
     cursor_col = static_cast<int16_t>(cursor_col + 1);
-    stave_erase_column(cursor_col, 2);
+    stave_erase_column(cursor_col, STAVE_HIGHEST_MARK_ROW);
     con_goto(row, cursor_col);
   }
 
@@ -113,7 +113,7 @@ void note_enter(int16_t row) {
   // The spacing column after the entry, left empty with no mark on it.
   cursor_col = static_cast<int16_t>(cursor_col + 1);
   stave_move_cursor(row, cursor_col);
-  stave_erase_column(cursor_col, 2);
+  stave_erase_column(cursor_col, STAVE_HIGHEST_MARK_ROW);
   con_goto(row, cursor_col);
 
   play_tone(song_pitch[song_count], song_duration[song_count]);

@@ -3,6 +3,7 @@
 
 #include "console/console.hpp"
 #include "console/prompt.hpp"
+#include "editor/editor.hpp"
 #include "shell/shell.hpp"
 #include "songfile/songfile.hpp"
 #include "sound/sound.hpp"

@@ -39,19 +39,6 @@ std::string join(const std::string& dir, const std::string& base) {
   return dir + "/" + base;
 }
 
-int write_all(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
 // The hidden temporary file a save writes beside the song: the song's name,
 // the saving process and an attempt number, ".tune.sng.4711-0.tmp".
 std::string temporary_name(const std::string& base, pid_t pid, int attempt) {
@@ -204,9 +191,47 @@ int read_open_file(int fd, size_t max_bytes, std::vector<uint8_t>& bytes) {
   return 0;
 }
 
+int rename_over(const std::string& temp_path, const std::string& path) {
+  return ::rename(temp_path.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
+
+// Puts the temporary in place only when nothing has the name: a hard link
+// fails on an existing name in one step, so no check can be overtaken.
+// File systems without hard links get the check and the rename instead.
+int rename_beside(const std::string& temp_path, const std::string& path) {
+  if (::link(temp_path.c_str(), path.c_str()) == 0) {
+    ::unlink(temp_path.c_str());
+    return 0;
+  }
+  const int error = errno;
+  if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS && error != EMLINK) return error;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return EEXIST;
+  return rename_over(temp_path, path);
+}
+
 }  // namespace
 
+int write_bytes(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
 int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes) {
+  return write_file_through(path, ExistingFile::REPLACE, [&](int fd) { return write_bytes(fd, bytes); });
+}
+
+int write_file_through(const std::string& path, ExistingFile existing, const std::function<int(int fd)>& write_to) {
+  struct stat st {};
+  if (existing == ExistingFile::KEEP && ::lstat(path.c_str(), &st) == 0) return EEXIST;  // a link to nothing too
   std::string target;
   if (int error = follow_links(path, target); error != 0) return error;
   OldFile old;
@@ -220,11 +245,11 @@ int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes
   const mode_t create_mode = old.exists ? S_IRUSR | S_IWUSR : 0666;
   if (int error = create_temporary(parts, create_mode, fd, temp_path); error != 0) return error;
 
-  int error = write_all(fd, bytes);
+  int error = write_to(fd);
   if (error == 0 && old.exists) keep_permissions(fd, old);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp_path.c_str(), target.c_str()) != 0) error = errno;
+  if (error == 0) error = existing == ExistingFile::REPLACE ? rename_over(temp_path, target) : rename_beside(temp_path, target);
   if (error != 0) {
     ::unlink(temp_path.c_str());
     return error;

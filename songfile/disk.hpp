@@ -3,6 +3,7 @@
 // error number (errno) of what failed.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,17 @@ inline constexpr int NOT_REGULAR_FILE = -1;
 // the complete new one: a temporary file beside it is written, flushed to the
 // disk and renamed over it. On failure no temporary file is left behind.
 int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes);
+
+// Writes all of bytes to the open file fd, going on after interruptions.
+int write_bytes(int fd, std::span<const uint8_t> bytes);
+
+// Whether a file written in place of another may replace one already there.
+enum class ExistingFile { REPLACE, KEEP };
+// The same, for a file written by write_to (which gets the open temporary
+// file and returns 0 or an error number; its file position is the start).
+// With ExistingFile::KEEP a file already at path is left as it is and the
+// result is EEXIST, however closely another program races to make it.
+int write_file_through(const std::string& path, ExistingFile existing, const std::function<int(int fd)>& write_to);
 
 // The first max_bytes bytes of the file at path (all of it when shorter).
 // When no file has that exact name, a file of the same directory whose name

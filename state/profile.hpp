@@ -14,3 +14,5 @@ inline constexpr int16_t SONG_CAPACITY_MAX = 4096;  // the arrays are sized for 
 extern const BuildProfile text_profile;
 extern const BuildProfile graphics_profile;
 extern const BuildProfile compact_profile;
+// The command-line player, exporter and importer: songs as long as the text build's.
+extern const BuildProfile cli_profile;

@@ -13,20 +13,19 @@ constexpr uint8_t FRAME_BOTTOM_RIGHT = 0xD9;
 constexpr uint8_t FRAME_LEFT_JOINT = 0xC3;
 constexpr uint8_t FRAME_RIGHT_JOINT = 0xB4;
 
-constexpr int16_t STAVE_TOP_ROW = 1;      // highest stave position
-constexpr int16_t STAVE_BOTTOM_ROW = 17;  // lowest stave position
-constexpr int16_t FRAME_LEFT_COL = 5;
-constexpr int16_t FRAME_RIGHT_COL = 75;   // also the right end, redrawn at each scroll
-constexpr int16_t NOTE_AREA_LAST_COL = 74;
-constexpr int16_t SCROLL_FROM_COL = 70;   // from here on an advance scrolls instead of stepping
-constexpr int16_t SCROLL_KEEP_COL = 72;   // where the mark stands while the stave scrolls
-constexpr int16_t INDICATOR_LAST_COL = 10;  // row 1 of columns 0-10 is the selection indicator's
+constexpr int FRAME_ROWS = STAVE_BOTTOM_LINE_ROW - STAVE_TOP_LINE_ROW + 1;
 
-// The right end of the stave, rows 5-13, as the frame draws it.
-constexpr uint8_t right_end[9] = {
+// The two ends of the frame, from the top line down to the bottom line.
+constexpr uint8_t left_end[FRAME_ROWS] = {
+    FRAME_TOP_LEFT, STAVE_VBAR,      FRAME_LEFT_JOINT, STAVE_VBAR,        FRAME_LEFT_JOINT,
+    STAVE_VBAR,     FRAME_LEFT_JOINT, STAVE_VBAR,      FRAME_BOTTOM_LEFT,
+};
+constexpr uint8_t right_end[FRAME_ROWS] = {
     FRAME_TOP_RIGHT, STAVE_VBAR, FRAME_RIGHT_JOINT, STAVE_VBAR,         FRAME_RIGHT_JOINT,
     STAVE_VBAR,      FRAME_RIGHT_JOINT, STAVE_VBAR, FRAME_BOTTOM_RIGHT,
 };
+
+bool is_line(int16_t row) { return (row - STAVE_TOP_LINE_ROW) % 2 == 0; }
 
 // What the scroll writes into the column it is processing, rows 1-17
 // (index 0 unused): the previous column's contents, an empty column at first.
@@ -54,40 +53,22 @@ void draw_vbar(int16_t col, int16_t top, int16_t bottom) {
 
 }  // namespace
 
-const uint8_t stave_template[18] = {
+const uint8_t stave_template[STAVE_BOTTOM_ROW + 1] = {
     ' ', ' ', ' ', ' ', ' ', STAVE_LINE, ' ', STAVE_LINE, ' ',
     STAVE_LINE, ' ', STAVE_LINE, ' ', STAVE_LINE, ' ', ' ', ' ', ' ',
 };
 
 void stave_draw_line(int16_t row) {
-  for (int16_t c = FRAME_LEFT_COL + 1; c <= NOTE_AREA_LAST_COL; ++c) put_at(row, c, STAVE_LINE);
+  for (int16_t c = STAVE_FIRST_COL; c <= STAVE_LAST_COL; ++c) put_at(row, c, STAVE_LINE);
 }
 
 void stave_draw_frame() {
   con_clear();
-  put_at(5, FRAME_LEFT_COL, FRAME_TOP_LEFT);
-  stave_draw_line(5);
-  put_at(5, FRAME_RIGHT_COL, FRAME_TOP_RIGHT);
-  put_at(6, FRAME_LEFT_COL, STAVE_VBAR);
-  put_at(7, FRAME_LEFT_COL, FRAME_LEFT_JOINT);
-  stave_draw_line(7);
-  put_at(6, FRAME_RIGHT_COL, STAVE_VBAR);
-  put_at(7, FRAME_RIGHT_COL, FRAME_RIGHT_JOINT);
-  put_at(8, FRAME_LEFT_COL, STAVE_VBAR);
-  put_at(8, FRAME_RIGHT_COL, STAVE_VBAR);
-  put_at(9, FRAME_LEFT_COL, FRAME_LEFT_JOINT);
-  stave_draw_line(9);
-  put_at(9, FRAME_RIGHT_COL, FRAME_RIGHT_JOINT);
-  put_at(10, FRAME_LEFT_COL, STAVE_VBAR);
-  put_at(10, FRAME_RIGHT_COL, STAVE_VBAR);
-  put_at(11, FRAME_LEFT_COL, FRAME_LEFT_JOINT);
-  stave_draw_line(11);
-  put_at(11, FRAME_RIGHT_COL, FRAME_RIGHT_JOINT);
-  put_at(12, FRAME_LEFT_COL, STAVE_VBAR);
-  put_at(12, FRAME_RIGHT_COL, STAVE_VBAR);
-  put_at(13, FRAME_LEFT_COL, FRAME_BOTTOM_LEFT);
-  stave_draw_line(13);
-  put_at(13, FRAME_RIGHT_COL, FRAME_BOTTOM_RIGHT);
+  for (int16_t r = STAVE_TOP_LINE_ROW; r <= STAVE_BOTTOM_LINE_ROW; ++r) {
+    put_at(r, STAVE_FRAME_LEFT_COL, left_end[r - STAVE_TOP_LINE_ROW]);
+    if (is_line(r)) stave_draw_line(r);
+    put_at(r, STAVE_FRAME_RIGHT_COL, right_end[r - STAVE_TOP_LINE_ROW]);
+  }
 }
 
 // The saved character goes back wherever the console cursor stands: callers
@@ -114,7 +95,7 @@ void stave_erase_column(int16_t col, int16_t top_row) {
 void stave_draw_column() {
   const int16_t c = cursor_col;
   // Row 1 of the indicator's columns is not part of the stave there.
-  const int16_t top = c > INDICATOR_LAST_COL ? STAVE_TOP_ROW : int16_t{STAVE_TOP_ROW + 1};
+  const int16_t top = c > STAVE_INDICATOR_LAST_COL ? STAVE_TOP_ROW : int16_t{STAVE_TOP_ROW + 1};
   for (int16_t r = top; r <= STAVE_BOTTOM_ROW; ++r) {
     con_goto(r, c);
     const uint8_t was = con_char_at_cursor();
@@ -124,15 +105,17 @@ void stave_draw_column() {
 }
 
 void stave_scroll_left() {
-  const int16_t keep_col = cursor_col < SCROLL_FROM_COL + 1 ? cursor_col : SCROLL_KEEP_COL;
+  const int16_t keep_col = cursor_col < STAVE_SCROLL_FROM_COL + 1 ? cursor_col : STAVE_SCROLL_KEEP_COL;
   for (int16_t r = STAVE_TOP_ROW; r <= STAVE_BOTTOM_ROW; ++r) scroll_carry[r] = stave_template[r];
-  cursor_col = NOTE_AREA_LAST_COL;
+  cursor_col = STAVE_LAST_COL;
   stave_draw_column();
   while (cursor_col > first_col) {
     --cursor_col;
     stave_draw_column();
   }
-  for (int16_t i = 0; i < 9; ++i) put_at(static_cast<int16_t>(5 + i), FRAME_RIGHT_COL, right_end[i]);
+  for (int16_t r = STAVE_TOP_LINE_ROW; r <= STAVE_BOTTOM_LINE_ROW; ++r) {
+    put_at(r, STAVE_FRAME_RIGHT_COL, right_end[r - STAVE_TOP_LINE_ROW]);
+  }
   cursor_col = keep_col;
   stave_place_cursor(cursor_row, cursor_col);
 }
@@ -142,10 +125,11 @@ void stave_advance_column() {
     ++cursor_col;
     stave_move_cursor(cursor_row, cursor_col);
     stave_erase_column(cursor_col, STAVE_TOP_ROW);
-    draw_vbar(cursor_col, 6, 12);  // the top and bottom lines run through a bar line
+    // The top and bottom lines run through a bar line.
+    draw_vbar(cursor_col, STAVE_TOP_LINE_ROW + 1, STAVE_BOTTOM_LINE_ROW - 1);
     measure_fill = 0;
   }
-  if (cursor_col < SCROLL_FROM_COL) {
+  if (cursor_col < STAVE_SCROLL_FROM_COL) {
     ++cursor_col;
     stave_place_cursor(cursor_row, cursor_col);
     return;
@@ -166,17 +150,18 @@ void stave_advance_column() {
 }
 
 void stave_clear() {
-  for (int16_t c = first_col; c <= NOTE_AREA_LAST_COL; ++c) {
-    stave_erase_column(c, c < INDICATOR_LAST_COL ? int16_t{STAVE_TOP_ROW + 1} : STAVE_TOP_ROW);
+  for (int16_t c = first_col; c <= STAVE_LAST_COL; ++c) {
+    stave_erase_column(c, c < STAVE_INDICATOR_LAST_COL ? int16_t{STAVE_TOP_ROW + 1} : STAVE_TOP_ROW);
   }
-  cursor_row = 13;
+  cursor_row = STAVE_BOTTOM_LINE_ROW;
   cursor_col = first_col;
-  stave_place_cursor(13, first_col);
+  stave_place_cursor(STAVE_BOTTOM_LINE_ROW, first_col);
 }
 
 void stave_draw_divider() {
-  stave_erase_column(cursor_col, 2);
-  draw_vbar(cursor_col, 5, 13);  // unlike a bar line, a divider covers all five lines
+  stave_erase_column(cursor_col, STAVE_HIGHEST_MARK_ROW);
+  // Unlike a bar line, a divider covers all five lines.
+  draw_vbar(cursor_col, STAVE_TOP_LINE_ROW, STAVE_BOTTOM_LINE_ROW);
   ++cursor_col;
   stave_place_cursor(cursor_row, cursor_col);
   first_col = cursor_col;

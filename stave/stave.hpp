@@ -4,12 +4,14 @@
 // of what is drawn: cells are read back, never redrawn from the song.
 #include <cstdint>
 
+#include "stave/geometry.hpp"
+
 inline constexpr uint8_t STAVE_MARK = 0xB0;   // the cursor mark, light shade
 inline constexpr uint8_t STAVE_LINE = 0xC4;   // stave lines and frame rules
 inline constexpr uint8_t STAVE_VBAR = 0xB3;   // frame sides, bar lines, dividers
 
 // Character of an empty stave column for rows 0-17 (row 0 is never used).
-extern const uint8_t stave_template[18];
+extern const uint8_t stave_template[STAVE_BOTTOM_ROW + 1];
 
 void stave_draw_frame();
 void stave_draw_line(int16_t row);

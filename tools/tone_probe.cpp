@@ -2,7 +2,8 @@
 // record it (SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=out.raw).
 //   tone-probe [--device] HZ TICKS [HZ TICKS ...]
 // --device insists on the sound device: without one it fails (exit code 3)
-// instead of keeping time in silence.
+// instead of keeping time in silence. A word it does not take ends it with
+// code 64, as in the editors.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "console/ending.hpp"
 #include "console/program_exit.hpp"
 #include "platform/audio/audio.hpp"
+#include "shell/command_line.hpp"
 
 namespace {
 
@@ -23,33 +25,44 @@ bool read_word(const char* text, uint16_t& value) {
   return true;
 }
 
-// A sound device stuck in its driver may hold sound that exit would wait
-// to write for ever.
-int finish(int code) {
-  if (audio_device_abandoned()) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(code);
-  }
-  return code;
+constexpr const char* USAGE =
+    "Usage: tone-probe [--device] HZ TICKS [HZ TICKS ...]\n"
+    "Plays tones of HZ hertz for TICKS ticks of 10 ms through the editors' speaker\n"
+    "(SDL_AUDIODRIVER chooses the sound driver; without a device the tones keep\n"
+    "their time in silence).\n"
+    "\n"
+    "  --device   fail with code 3 when no sound device opens\n"
+    "  --help     show this help and end\n"
+    "  --version  show the name and version and end\n";
+
+// A word the program does not take: said in one line with the usage hint.
+int refuse(const std::string& what) {
+  std::fprintf(stderr, "tone-probe: %s\nTry 'tone-probe --help' for more information.\n", what.c_str());
+  return USAGE_EXIT_CODE;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int first = 1;
-  bool device_only = argc > 1 && std::strcmp(argv[1], "--device") == 0;
-  if (device_only) ++first;
-  if (argc - first < 2 || (argc - first) % 2 != 0) {
-    std::fprintf(stderr, "usage: tone-probe [--device] HZ TICKS [HZ TICKS ...]  (a tick is 10 ms)\n");
-    return 2;
+  bool device_only = false;
+  for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+    const std::string option = argv[first];
+    if (option == "--help") {
+      std::fputs(USAGE, stdout);
+      return 0;
+    }
+    if (option == "--version") {
+      std::printf("tone-probe %s\n", STAVERLY_VERSION);
+      return 0;
+    }
+    if (option != "--device") return refuse("unknown option '" + option + "'");
+    device_only = true;
   }
+  if (argc - first < 2 || (argc - first) % 2 != 0) return refuse("give each tone as HZ TICKS");
   for (int i = first; i < argc; ++i) {
     uint16_t unused = 0;
-    if (!read_word(argv[i], unused)) {
-      std::fprintf(stderr, "tone-probe: %s is not a number from 0 to 65535\n", argv[i]);
-      return 2;
-    }
+    if (!read_word(argv[i], unused)) return refuse(std::string(argv[i]) + " is not a number from 0 to 65535");
   }
   // Ctrl-C and the other ending signals end the probe at once, wherever it
   // waits (for a tone, for the device to open), with 128 + the signal.
@@ -70,8 +83,8 @@ int main(int argc, char** argv) {
       }
     }  // the speaker waits for the last tone as it closes
     end_if_asked();
-    return finish(0);
+    return audio_leave(0);
   } catch (const ProgramExit& e) {
-    return finish(e.code);
+    return audio_leave(e.code);
   }
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -247,6 +248,11 @@ SDL_AudioDeviceID open_device(DeviceLink& link, int buffer_frames) {
   // The program's own handlers end it on SIGINT and SIGTERM; SDL's would
   // only post a quit event that nothing reads.
   sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The desktop's mixer lists the stream under the program's name instead of
+  // "SDL Application"; the user's SDL_AUDIO_DEVICE_* variables still win.
+  sdl->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, AUDIO_APP_NAME);
+  sdl->SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, AUDIO_STREAM_NAME);
+  sdl->SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "Music");
   sdl->LogSetOutputFunction(discard_log, nullptr);
   if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   SDL_AudioSpec want{};
@@ -594,6 +600,13 @@ void audio_device_stop(DeviceSpeaker& speaker) {
 }
 
 bool audio_device_abandoned() { return device_abandoned; }
+
+int audio_leave(int code) {
+  if (!device_abandoned) return code;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
+}
 
 DeviceStatus audio_device_status(DeviceSpeaker& speaker) {
   auto* device = dynamic_cast<SdlSpeaker*>(&speaker);

@@ -13,6 +13,10 @@
 
 #include "console/devices.hpp"
 
+// How the sound stream is named to the desktop's mixer.
+inline constexpr const char* AUDIO_APP_NAME = "Staverly";
+inline constexpr const char* AUDIO_STREAM_NAME = "Melody";
+
 // How the sound device is kept. The program uses the defaults; tests
 // shorten them.
 struct SoundDeviceTimes {
@@ -50,9 +54,12 @@ void audio_device_stop(DeviceSpeaker& speaker);
 
 // A sound device that stopped taking sound, or never finished opening, was
 // left to its driver in this process. Its driver may hold written sound
-// that the end of the process (exit) would wait to hand over for ever: such
-// a process ends with _Exit once everything of its own is put back.
+// that the end of the process (exit) would wait to hand over for ever.
 bool audio_device_abandoned();
+// The last call of a program's main(), once everything of its own is put
+// back: returns code, or, when a device was abandoned, ends the process at
+// once with it (standard output and error written out first).
+int audio_leave(int code);
 
 // The sound device under the speaker as it is now.
 struct DeviceStatus {

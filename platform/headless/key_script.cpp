@@ -1,20 +1,18 @@
 #include "platform/headless/key_script.hpp"
 
+#include <optional>
 #include <string>
 
 #include "console/keys.hpp"
+#include "console/pc_keyboard.hpp"
 
 namespace {
 
-KeyEvent extended(uint8_t scan_code) { return KeyEvent{0, scan_code}; }
-
-KeyEvent function_key(std::string_view name) {
-  // name is "F1".."F12" possibly after a modifier prefix handled by the caller
+// "F1".."F12", with the modifiers the caller read from its prefix.
+KeyEvent function_key(std::string_view name, unsigned modifiers) {
   int n = std::stoi(std::string(name.substr(1)));
   if (n < 1 || n > 12) throw std::invalid_argument("no such function key: " + std::string(name));
-  if (n == 11) return extended(scan::F11);
-  if (n == 12) return extended(scan::F12);
-  return extended(static_cast<uint8_t>(scan::F1 + n - 1));
+  return pc_key(pc_function_key(n), modifiers);
 }
 
 KeyEvent named_key(std::string_view name) {
@@ -34,27 +32,17 @@ KeyEvent named_key(std::string_view name) {
   for (const Named& n : table) {
     if (n.name == name) return n.key;
   }
-  if (name.size() >= 2 && name[0] == 'F') return function_key(name);
-  if (name.size() >= 4 && name[1] == '-' && name[2] == 'F') {
-    KeyEvent f = function_key(name.substr(2));
-    int n = f.scan_code - scan::F1;
-    if (n < 0 || n > 9) throw std::invalid_argument("no such key: " + std::string(name));
-    switch (name[0]) {
-      case 'S': return extended(static_cast<uint8_t>(scan::SHIFT_F1 + n));
-      case 'C': return extended(static_cast<uint8_t>(scan::CTRL_F1 + n));
-      case 'A': return extended(static_cast<uint8_t>(scan::ALT_F1 + n));
-      default: break;
+  if (name.size() >= 2 && name[0] == 'F') return function_key(name, 0);
+  if (name.size() >= 3 && name[1] == '-') {
+    unsigned modifiers = name[0] == 'S' ? MOD_SHIFT : name[0] == 'C' ? MOD_CTRL : name[0] == 'A' ? MOD_ALT : 0;
+    if (modifiers == 0) throw std::invalid_argument("no such key: " + std::string(name));
+    if (name.size() >= 4 && name[2] == 'F') return function_key(name.substr(2), modifiers);
+    if (name.size() == 3 && modifiers != MOD_SHIFT) {
+      char c = name[2];
+      if (std::optional<KeyEvent> key = pc_character(static_cast<char32_t>(c), modifiers, pc_scan_code_of(c))) {
+        return *key;
+      }
     }
-  }
-  if (name.size() == 3 && name[0] == 'A' && name[1] == '-') {
-    char c = name[2];
-    if (c >= '1' && c <= '9') return extended(static_cast<uint8_t>(scan::ALT_1 + (c - '1')));
-    if (c == '0') return extended(static_cast<uint8_t>(scan::ALT_1 + 9));
-    if (uint8_t s = scan::of_letter(c); s != 0) return extended(s);
-  }
-  if (name.size() == 3 && name[0] == 'C' && name[1] == '-') {
-    char c = name[2];
-    if (c >= 'a' && c <= 'z') return KeyEvent{static_cast<uint8_t>(c - 'a' + 1), scan::of_letter(c)};
   }
   if (name.size() == 7 && name.substr(0, 5) == "Byte-") {
     return KeyEvent{static_cast<uint8_t>(std::stoi(std::string(name.substr(5)), nullptr, 16)), 0};

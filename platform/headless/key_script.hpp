@@ -5,8 +5,9 @@
 //   <Enter> <Esc> <Bksp> <Tab> <Space> <Lt> (a literal '<')
 //   <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del>
 //   <C-Left> <C-Right> <C-Home> <C-End>
-//   <F1>..<F12>, <S-F1>..<S-F10>, <C-F1>..<C-F10>, <A-F1>..<A-F10>
-//   <A-a>..<A-z>, <A-0>..<A-9>, <C-a>..<C-z> (codes 1-26), <Byte-NN> (hex char code)
+//   <F1>..<F12>, <S-F1>..<S-F12>, <C-F1>..<C-F12>, <A-F1>..<A-F12>
+//   <A-a>..<A-z>, <A-0>..<A-9>, <C-a>..<C-z> (codes 1-26), and Ctrl or Alt
+//   with any other key the PC keyboard gives a code for; <Byte-NN> (hex char code)
 #include <stdexcept>
 #include <string_view>
 #include <vector>

@@ -5,149 +5,70 @@
 #include <vector>
 
 #include "console/keys.hpp"
-#include "platform/terminal/cp437.hpp"
+#include "console/pc_keyboard.hpp"
+#include "console/utf8.hpp"
 
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
 constexpr uint8_t BEL = 0x07;
 
-// Modifier bits as terminals number them (parameter value minus one).
-constexpr unsigned SHIFT = 1, ALT = 2, CTRL = 4, META = 8;
+// Modifier bits as terminals number them (parameter value minus one); Meta
+// counts as Alt.
+constexpr unsigned SHIFT = MOD_SHIFT, ALT = MOD_ALT, CTRL = MOD_CTRL, META = 8;
 
-// The keys without a character code that terminals encode.
-enum class Key { Up, Down, Right, Left, Home, End, PgUp, PgDn, Ins, Del, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12 };
-
-Key f_key(int n) { return static_cast<Key>(static_cast<int>(Key::F1) + n - 1); }
-
-struct Scans {
-  uint8_t plain, ctrl, alt;
-};
-
-// BIOS scan codes of the cursor keys alone, with Ctrl and with Alt; Shift
-// leaves them unchanged.
-constexpr Scans cursor_scans[] = {
-    {0x48, 0x8D, 0x98},  // Up
-    {0x50, 0x91, 0xA0},  // Down
-    {0x4D, 0x74, 0x9D},  // Right
-    {0x4B, 0x73, 0x9B},  // Left
-    {0x47, 0x77, 0x97},  // Home
-    {0x4F, 0x75, 0x9F},  // End
-    {0x49, 0x84, 0x99},  // PgUp
-    {0x51, 0x76, 0xA1},  // PgDn
-    {0x52, 0x92, 0xA2},  // Ins
-    {0x53, 0x93, 0xA3},  // Del
-};
-
+using Key = PcKey;
 using Result = std::optional<KeyEvent>;
 
-KeyEvent extended(uint8_t scan_code) { return KeyEvent{0, scan_code}; }
+Key f_key(int n) { return pc_function_key(n); }
 
-// The key as the PC keyboard reports it. With several modifiers Alt wins over
-// Ctrl and Ctrl over Shift, as the BIOS has it.
-Result bios_key(Key key, unsigned mods) {
-  if (mods & META) mods |= ALT;
-  int k = static_cast<int>(key);
-  if (key < Key::F1) {
-    const Scans& s = cursor_scans[k];
-    return extended((mods & ALT) ? s.alt : (mods & CTRL) ? s.ctrl : s.plain);
-  }
-  int n = k - static_cast<int>(Key::F1);  // 0 for F1
-  if (n < 10) {
-    uint8_t base = (mods & ALT) ? scan::ALT_F1 : (mods & CTRL) ? scan::CTRL_F1 : (mods & SHIFT) ? scan::SHIFT_F1 : scan::F1;
-    return extended(static_cast<uint8_t>(base + n));
-  }
-  n -= 10;  // F11, F12
-  if (mods & ALT) return extended(static_cast<uint8_t>(scan::ALT_F11 + n));
-  if (mods & CTRL) return extended(static_cast<uint8_t>(scan::CTRL_F11 + n));
-  if (mods & SHIFT) return extended(static_cast<uint8_t>(scan::SHIFT_F11 + n));
-  // F12 alone is the alternative for Shift+F9, which some consoles cannot send.
-  if (n == 1) return extended(static_cast<uint8_t>(scan::SHIFT_F1 + 8));
-  return extended(scan::F11);
-}
+Result bios_key(Key key, unsigned mods) { return pc_key(key, mods); }
 
-// US PC keyboard: the scan code of the key that types each character 32-126.
-constexpr uint8_t ascii_scans[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ' '-'/'
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // '0'-'?'
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // '@'-'O'
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // 'P'-'_'
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // '`'-'o'
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // 'p'-'~'
-};
+// A character typed with modifiers: a terminal cannot tell where the key
+// lies, so it is the key that types it on a US keyboard.
+Result typed(char32_t ch, unsigned mods) { return pc_character(ch, mods, pc_scan_code_of(ch)); }
 
-// A single byte below 128 that is a key on its own.
-Result byte_key(uint8_t b) {
+// A single byte below 128, with the modifiers that came with it (Alt when an
+// ESC came first). The control bytes are Ctrl with the key that makes them.
+Result byte_key(uint8_t b, unsigned mods = 0) {
   switch (b) {
-    case 0: return extended(0x03);  // Ctrl+@ (Ctrl+2)
+    case 0: return typed('2', mods | CTRL);  // Ctrl+@ (Ctrl+2, Ctrl+Space)
     case 8:
-    case 127: return KeyEvent{8, scan::BACKSPACE};  // Backspace, whichever the terminal sends
-    case 9: return KeyEvent{9, scan::TAB};
-    case 13: return KeyEvent{13, scan::ENTER};
-    case ESC: return KeyEvent{ESC, scan::ESC};
-    case 28: return KeyEvent{28, 0x2B};
-    case 29: return KeyEvent{29, 0x1B};
-    case 30: return KeyEvent{30, 0x07};
-    case 31: return KeyEvent{31, 0x0C};
+    case 127: return bios_key(Key::Backspace, mods);  // whichever the terminal sends
+    case 9: return bios_key(Key::Tab, mods);
+    case 13: return bios_key(Key::Enter, mods);
+    case ESC: return bios_key(Key::Esc, mods);
+    case 28: return typed('\\', mods | CTRL);
+    case 29: return typed(']', mods | CTRL);
+    case 30: return typed('6', mods | CTRL);
+    case 31: return typed('-', mods | CTRL);
     default: break;
   }
-  if (b >= 1 && b <= 26) return KeyEvent{b, scan::of_letter(static_cast<char>('a' + b - 1))};
-  if (b >= 32 && b <= 126) return KeyEvent{b, ascii_scan_code(b)};
-  return std::nullopt;
+  if (b >= 1 && b <= 26) return typed(static_cast<char32_t>('a' + b - 1), mods | CTRL);
+  return typed(b, mods);
 }
 
-// Alt with a character key. Alt+letters and Alt+- / Alt+= are PC keys of
-// their own; Alt+digits stand for F1-F10 (for terminals that keep function
-// keys for themselves), Alt+comma and Alt+period for Ctrl+Left and
-// Ctrl+Right (for consoles that send no modified cursor keys). Those were
-// keys without meaning to the program. The rest gives no key, as on a PC.
-Result alt_key(uint32_t ch) {
-  if (ch >= 'A' && ch <= 'Z') ch = ch - 'A' + 'a';
-  if (ch >= 'a' && ch <= 'z') return extended(scan::of_letter(static_cast<char>(ch)));
-  if (ch >= '1' && ch <= '9') return extended(static_cast<uint8_t>(scan::F1 + (ch - '1')));
-  if (ch == '0') return extended(static_cast<uint8_t>(scan::F1 + 9));
-  if (ch == '-') return extended(0x82);
-  if (ch == '=') return extended(0x83);
-  if (ch == ',') return extended(scan::CTRL_LEFT);
-  if (ch == '.') return extended(scan::CTRL_RIGHT);
-  return std::nullopt;
-}
-
-// A character that code page 437 shows above ASCII, as typed on a PC with
-// Alt and the keypad. Its control-range pictures and ⌂ are not taken: they
-// would act as Enter, Backspace, Esc and the like.
-Result typed_character(uint32_t ch) {
-  if (ch < 0x80) return byte_key(static_cast<uint8_t>(ch));
-  int code = cp437_from_unicode(ch);
-  if (code < 0x80) return std::nullopt;
-  return KeyEvent{static_cast<uint8_t>(code), 0};
+// The alternatives for keys that terminals keep for themselves, each taken
+// from a key the program has no use for: Alt+1-9 and Alt+0 for F1-F10
+// (GNOME Terminal keeps F1 and F10), Alt+comma and Alt+period for Ctrl+Left
+// and Ctrl+Right (the Linux console sends no modified cursor keys), F12 for
+// Shift+F9 (Linux console keymaps without it).
+KeyEvent stand_in(KeyEvent key) {
+  if (key.char_code != 0) return key;
+  if (key.scan_code >= scan::ALT_1 && key.scan_code <= scan::ALT_1 + 9) {
+    return KeyEvent{0, static_cast<uint8_t>(scan::F1 + (key.scan_code - scan::ALT_1))};
+  }
+  if (key.scan_code == pc_scan_code_of(',')) return KeyEvent{0, scan::CTRL_LEFT};
+  if (key.scan_code == pc_scan_code_of('.')) return KeyEvent{0, scan::CTRL_RIGHT};
+  if (key.scan_code == scan::F12) return KeyEvent{0, static_cast<uint8_t>(scan::SHIFT_F1 + 8)};
+  return key;
 }
 
 // A character key with modifiers, as the kitty protocol and xterm's
 // modifyOtherKeys report it.
 Result character_with_mods(uint32_t ch, unsigned mods) {
-  if (mods & (ALT | META)) return ch < 0x80 ? alt_key(ch) : std::nullopt;
-  if (mods & CTRL) {
-    if (ch >= 'A' && ch <= 'Z') ch = ch - 'A' + 'a';
-    if (ch >= 'a' && ch <= 'z') return byte_key(static_cast<uint8_t>(ch - 'a' + 1));
-    switch (ch) {
-      case 13: return KeyEvent{10, scan::ENTER};
-      case 127:
-      case 8: return KeyEvent{127, scan::BACKSPACE};
-      case '@':
-      case ' ':
-      case '2': return byte_key(0);
-      case '\\': return byte_key(28);
-      case ']': return byte_key(29);
-      case '^':
-      case '6': return byte_key(30);
-      case '_':
-      case '-': return byte_key(31);
-      default: return std::nullopt;
-    }
-  }
-  if (ch == 9 && (mods & SHIFT)) return extended(scan::TAB);  // Shift+Tab
-  return typed_character(ch);
+  if (ch < 0x20 || ch == 0x7F) return byte_key(static_cast<uint8_t>(ch), mods);
+  return typed(ch, mods);
 }
 
 // How far the bytes go.
@@ -159,37 +80,6 @@ struct Parse {
 
 Parse more() { return Parse{true, 0, std::nullopt}; }
 Parse done(size_t used, Result key = std::nullopt) { return Parse{false, used, key}; }
-
-// One UTF-8 character starting at b[i]: its length and its code point, or an
-// invalid start (length of the bad bytes to drop, no character).
-struct Utf8 {
-  bool need_more = false;
-  size_t length = 0;
-  std::optional<uint32_t> ch;
-};
-
-Utf8 decode_utf8(std::string_view b, size_t i) {
-  auto lead = static_cast<uint8_t>(b[i]);
-  size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
-  if (length == 0 || lead > 0xF4) return Utf8{false, 1, std::nullopt};
-  uint32_t ch = lead & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) {
-    if (i + k >= b.size()) return Utf8{true, 0, std::nullopt};
-    auto c = static_cast<uint8_t>(b[i + k]);
-    // The second byte also rules out long forms, surrogates and values
-    // beyond Unicode.
-    uint8_t low = 0x80, high = 0xBF;
-    if (k == 1) {
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    }
-    if (c < low || c > high) return Utf8{false, k, std::nullopt};
-    ch = (ch << 6) | (c & 0x3F);
-  }
-  return Utf8{false, length, ch};
-}
 
 // The parameters of a control sequence: numbers split by ';' (of a number
 // split by ':' only the first part counts); -1 where one is left out.
@@ -216,8 +106,11 @@ int number_at(const std::vector<int>& n, size_t i, int fallback) {
   return i < n.size() && n[i] >= 0 ? n[i] : fallback;
 }
 
-// Modifier bits from a parameter: 2 Shift, 3 Alt, 5 Ctrl ...
-unsigned modifiers(int param) { return param >= 2 ? static_cast<unsigned>(param - 1) & 0x0F : 0; }
+// Modifier bits from a parameter: 2 Shift, 3 Alt, 5 Ctrl, 9 Meta ...
+unsigned modifiers(int param) {
+  unsigned bits = param >= 2 ? static_cast<unsigned>(param - 1) & 0x0F : 0;
+  return (bits & META) ? (bits & ~META) | ALT : bits;
+}
 
 // The key of "CSI number ~" (and rxvt's '$', '^', '@' endings).
 Result tilde_key(const std::vector<int>& n, unsigned mods) {
@@ -272,7 +165,7 @@ Result csi_key(std::string_view params, std::string_view intermediates, char fin
       // with a modifier value is taken as a key.
       if (n.empty() || (n.size() == 2 && n[0] == 1 && n[1] >= 2 && n[1] <= 16)) return letter_key(Key::F3, n, mods);
       return std::nullopt;
-    case 'Z': return n.empty() ? Result{extended(scan::TAB)} : std::nullopt;  // Shift+Tab
+    case 'Z': return n.empty() ? bios_key(Key::Tab, SHIFT) : std::nullopt;  // Shift+Tab
     case 'a': return bios_key(Key::Up, mods | SHIFT);  // rxvt's Shift+arrows
     case 'b': return bios_key(Key::Down, mods | SHIFT);
     case 'c': return bios_key(Key::Right, mods | SHIFT);
@@ -337,7 +230,7 @@ Parse parse_ss3(std::string_view b, size_t i, bool alt) {
   auto f = static_cast<uint8_t>(b[j]);
   if (f < 0x20 || f > 0x7E) {
     // ESC O and then a control: that was Alt+O, typed just before it.
-    if (j == i && !alt) return done(i, alt_key('O'));
+    if (j == i && !alt) return done(i, typed('O', ALT));
     return done(j);
   }
   std::vector<int> n = numbers(b.substr(i, j - i));
@@ -391,32 +284,30 @@ Parse parse_escape(std::string_view b) {
       if (b.size() < 3) return more();
       if (b[2] == '[') return parse_csi(b, 3, true);
       if (b[2] == 'O') return parse_ss3(b, 3, true);
-      return done(2);  // Alt+Esc: no key
+      return done(2, byte_key(ESC, ALT));
     }
     default: break;
   }
-  if (c < 0x20 || c == 0x7F) return done(2);  // Alt with a control key: no key
+  if (c < 0x20 || c == 0x7F) return done(2, byte_key(c, ALT));
   if (c >= 0x80) {                           // Alt with a character beyond ASCII: no key
-    Utf8 u = decode_utf8(b, 1);
-    if (u.need_more) return more();
+    Utf8Char u = utf8_next(b.substr(1));
+    if (u.kind == Utf8Char::Kind::incomplete) return more();
     return done(1 + u.length);
   }
-  return done(2, alt_key(c));
+  return done(2, typed(c, ALT));
 }
 
 Parse parse(std::string_view b) {
   auto b0 = static_cast<uint8_t>(b[0]);
   if (b0 == ESC) return parse_escape(b);
   if (b0 < 0x80) return done(1, byte_key(b0));
-  Utf8 u = decode_utf8(b, 0);
-  if (u.need_more) return more();
-  if (!u.ch) return done(u.length);
-  return done(u.length, typed_character(*u.ch));
+  Utf8Char u = utf8_next(b);
+  if (u.kind == Utf8Char::Kind::incomplete) return more();
+  if (u.kind == Utf8Char::Kind::invalid) return done(u.length);
+  return done(u.length, typed(u.ch, 0));
 }
 
 }  // namespace
-
-uint8_t ascii_scan_code(uint8_t ch) { return ch >= 32 && ch <= 126 ? ascii_scans[ch - 32] : 0; }
 
 void KeyDecoder::feed(uint8_t byte) {
   if (skipping_) {
@@ -459,13 +350,17 @@ void KeyDecoder::decode_held() {
   }
 }
 
+void KeyDecoder::emit(KeyEvent key) { keys_.push_back(stand_in(key)); }
+
 void KeyDecoder::silence() {
   skipping_ = false;
   skip_after_esc_ = false;
   if (held_ == "\x1b") {
     emit(KeyEvent{ESC, scan::ESC});
+  } else if (held_ == "\x1b\x1b") {
+    emit(*byte_key(ESC, ALT));
   } else if (held_ == "\x1bO") {
-    emit(*alt_key('O'));
+    emit(*typed('O', ALT));
   }
   held_.clear();
 }

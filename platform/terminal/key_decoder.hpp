@@ -32,7 +32,7 @@ class KeyDecoder {
 
  private:
   void decode_held();
-  void emit(KeyEvent key) { keys_.push_back(key); }
+  void emit(KeyEvent key);
 
   std::string held_;       // bytes of a key not yet complete
   bool skipping_ = false;  // inside an over-long sequence, dropping to its end
@@ -40,7 +40,3 @@ class KeyDecoder {
   bool skip_after_esc_ = false;   // ... and its last byte was ESC
   std::deque<KeyEvent> keys_;
 };
-
-// The BIOS scan code of the key that types this ASCII character on a US PC
-// keyboard (0 when none does).
-uint8_t ascii_scan_code(uint8_t ch);

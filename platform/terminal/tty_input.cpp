@@ -46,7 +46,7 @@ bool TtyInput::read_keys(int timeout_ms) {
   ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
   if (n <= 0) {
-    ending_ask(SIGHUP);  // the terminal has gone
+    ending_ask(SIGHUP);  // the terminal has gone: as a shell reports a program ended by SIGHUP
     end_if_asked();
   }
   // An ESC that ended everything typed so far, a pause ago, was the Esc key.

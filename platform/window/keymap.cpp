@@ -1,14 +1,11 @@
 #include "platform/window/keymap.hpp"
 
-#include "platform/terminal/cp437.hpp"
+#include <string_view>
+
+#include "console/pc_keyboard.hpp"
+#include "console/utf8.hpp"
 
 namespace {
-
-// BIOS scan codes of the PC keyboard.
-constexpr uint8_t SCAN_ESC = 0x01, SCAN_BACKSPACE = 0x0E, SCAN_TAB = 0x0F, SCAN_ENTER = 0x1C;
-constexpr uint8_t SCAN_F1 = 0x3B, SCAN_SHIFT_F1 = 0x54, SCAN_CTRL_F1 = 0x5E, SCAN_ALT_F1 = 0x68;
-constexpr uint8_t SCAN_F11 = 0x85, SCAN_SHIFT_F11 = 0x87, SCAN_CTRL_F11 = 0x89, SCAN_ALT_F11 = 0x8B;
-constexpr uint8_t SCAN_ALT_1 = 0x78;  // Alt+1-9, then Alt+0
 
 struct Place {
   SDL_Scancode place;
@@ -37,32 +34,35 @@ constexpr Place TYPING_KEYS[] = {
     {SDL_SCANCODE_KP_PERIOD, 0x53}, {SDL_SCANCODE_KP_DIVIDE, 0x35}, {SDL_SCANCODE_NONUSBACKSLASH, 0x56},
 };
 
-// The cursor block and, with Num Lock off, the keypad: scan codes plain and
-// with Ctrl (0 where the BIOS gives the plain one).
+// The cursor block and, with Num Lock off, the keypad.
 struct CursorKey {
   SDL_Keycode sym;
   SDL_Keycode keypad_sym;
-  uint8_t scan_code;
-  uint8_t ctrl_scan_code;
+  PcKey key;
 };
 constexpr CursorKey CURSOR_KEYS[] = {
-    {SDLK_UP, SDLK_KP_8, 0x48, 0x8D},     {SDLK_DOWN, SDLK_KP_2, 0x50, 0x91},
-    {SDLK_LEFT, SDLK_KP_4, 0x4B, 0x73},   {SDLK_RIGHT, SDLK_KP_6, 0x4D, 0x74},
-    {SDLK_HOME, SDLK_KP_7, 0x47, 0x77},   {SDLK_END, SDLK_KP_1, 0x4F, 0x75},
-    {SDLK_PAGEUP, SDLK_KP_9, 0x49, 0x84}, {SDLK_PAGEDOWN, SDLK_KP_3, 0x51, 0x76},
-    {SDLK_INSERT, SDLK_KP_0, 0x52, 0x92}, {SDLK_DELETE, SDLK_KP_PERIOD, 0x53, 0x93},
+    {SDLK_UP, SDLK_KP_8, PcKey::Up},         {SDLK_DOWN, SDLK_KP_2, PcKey::Down},
+    {SDLK_LEFT, SDLK_KP_4, PcKey::Left},     {SDLK_RIGHT, SDLK_KP_6, PcKey::Right},
+    {SDLK_HOME, SDLK_KP_7, PcKey::Home},     {SDLK_END, SDLK_KP_1, PcKey::End},
+    {SDLK_PAGEUP, SDLK_KP_9, PcKey::PgUp},   {SDLK_PAGEDOWN, SDLK_KP_3, PcKey::PgDn},
+    {SDLK_INSERT, SDLK_KP_0, PcKey::Ins},    {SDLK_DELETE, SDLK_KP_PERIOD, PcKey::Del},
 };
 
-// Ctrl with the punctuation keys that give the control codes 27-31.
-struct CtrlPunct {
-  SDL_Keycode sym;
-  uint8_t char_code;
-};
-constexpr CtrlPunct CTRL_PUNCT[] = {
-    {SDLK_LEFTBRACKET, 27}, {SDLK_BACKSLASH, 28}, {SDLK_RIGHTBRACKET, 29}, {SDLK_6, 30}, {SDLK_MINUS, 31},
-};
-
-KeyEvent extended(uint8_t scan_code) { return KeyEvent{0, scan_code}; }
+// The key that is not a typing key, if it is one.
+std::optional<PcKey> pc_key_of(SDL_Keycode sym, bool num_lock) {
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return pc_function_key(static_cast<int>(sym - SDLK_F1) + 1);
+  for (const CursorKey& k : CURSOR_KEYS) {
+    if (sym == k.sym || (sym == k.keypad_sym && !num_lock)) return k.key;
+  }
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return PcKey::Enter;
+    case SDLK_ESCAPE: return PcKey::Esc;
+    case SDLK_BACKSPACE: return PcKey::Backspace;
+    case SDLK_TAB: return PcKey::Tab;
+    default: return std::nullopt;
+  }
+}
 
 }  // namespace
 
@@ -74,76 +74,29 @@ uint8_t pc_scan_code(SDL_Scancode place) {
 }
 
 std::optional<KeyEvent> key_from_press(SDL_Keycode sym, SDL_Scancode place, uint16_t mod) {
-  const bool ctrl = (mod & KMOD_CTRL) != 0;
-  const bool shift = (mod & KMOD_SHIFT) != 0;
+  unsigned modifiers = 0;
+  if (mod & KMOD_SHIFT) modifiers |= MOD_SHIFT;
+  if (mod & KMOD_CTRL) modifiers |= MOD_CTRL;
   // AltGr types characters on many layouts: only a plain Alt is Alt.
-  const bool alt = (mod & KMOD_ALT) != 0 && (mod & KMOD_MODE) == 0;
-  const bool num_lock = (mod & KMOD_NUM) != 0;
+  if ((mod & KMOD_ALT) != 0 && (mod & KMOD_MODE) == 0) modifiers |= MOD_ALT;
 
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-    uint8_t base = ctrl ? SCAN_CTRL_F1 : alt ? SCAN_ALT_F1 : shift ? SCAN_SHIFT_F1 : SCAN_F1;
-    return extended(static_cast<uint8_t>(base + (sym - SDLK_F1)));
-  }
-  if (sym == SDLK_F11 || sym == SDLK_F12) {
-    uint8_t base = ctrl ? SCAN_CTRL_F11 : alt ? SCAN_ALT_F11 : shift ? SCAN_SHIFT_F11 : SCAN_F11;
-    return extended(static_cast<uint8_t>(base + (sym - SDLK_F11)));
-  }
-  for (const CursorKey& k : CURSOR_KEYS) {
-    if (sym == k.sym || (sym == k.keypad_sym && !num_lock)) {
-      return extended(ctrl ? k.ctrl_scan_code : k.scan_code);
-    }
-  }
-  switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return KeyEvent{static_cast<uint8_t>(ctrl ? 10 : 13), SCAN_ENTER};
-    case SDLK_ESCAPE:
-      return KeyEvent{27, SCAN_ESC};
-    case SDLK_BACKSPACE:
-      return KeyEvent{static_cast<uint8_t>(ctrl ? 127 : 8), SCAN_BACKSPACE};
-    case SDLK_TAB:
-      return shift ? extended(SCAN_TAB) : KeyEvent{9, SCAN_TAB};
-    default:
-      break;
-  }
-  const uint8_t scan_code = pc_scan_code(place);
-  const bool letter = sym >= SDLK_a && sym <= SDLK_z;
-  const bool digit = sym >= SDLK_0 && sym <= SDLK_9;
-  if (alt && letter) return extended(scan_code);
-  if (alt && digit) return extended(static_cast<uint8_t>(SCAN_ALT_1 + (sym == SDLK_0 ? 9 : sym - SDLK_1)));
-  if (ctrl && letter) return KeyEvent{static_cast<uint8_t>(sym - SDLK_a + 1), scan_code};
-  if (ctrl) {
-    for (const CtrlPunct& p : CTRL_PUNCT) {
-      if (sym == p.sym) return KeyEvent{p.char_code, scan_code};
-    }
-  }
-  return std::nullopt;
+  if (std::optional<PcKey> key = pc_key_of(sym, (mod & KMOD_NUM) != 0)) return pc_key(*key, modifiers);
+  // A typing key is whole here only with Ctrl or Alt; its character comes
+  // as the layout has it (SDL names the key by its unshifted character).
+  if ((modifiers & (MOD_CTRL | MOD_ALT)) == 0 || sym < 0x20 || sym >= 0x80) return std::nullopt;
+  return pc_character(static_cast<char32_t>(sym), modifiers, pc_scan_code(place));
 }
 
 std::vector<KeyEvent> keys_from_text(const char* utf8, uint8_t scan_code) {
   std::vector<KeyEvent> keys;
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p != 0) {
-    // One UTF-8 character; a malformed one is skipped byte by byte.
-    char32_t ch = *p;
-    int more = ch < 0x80 ? 0 : (ch & 0xE0) == 0xC0 ? 1 : (ch & 0xF0) == 0xE0 ? 2 : (ch & 0xF8) == 0xF0 ? 3 : -1;
-    if (more < 0) {
-      ++p;
-      continue;
-    }
-    if (more > 0) ch &= 0x3F >> more;
-    int n = 1;
-    for (; n <= more && (p[n] & 0xC0) == 0x80; ++n) ch = (ch << 6) | (p[n] & 0x3F);
-    p += n;
-    if (n <= more) continue;
-    if (ch >= 0x20 && ch <= 0x7E) {
-      keys.push_back(KeyEvent{static_cast<uint8_t>(ch), scan_code});
-    } else if (ch >= 0x80) {
-      // As a PC types it with Alt and the keypad; the pictures of the
-      // control codes are not taken, they would act as Enter, Esc and such.
-      int code = cp437_from_unicode(ch);
-      if (code >= 0x80) keys.push_back(KeyEvent{static_cast<uint8_t>(code), 0});
-    }
+  std::string_view text(utf8);
+  while (!text.empty()) {
+    Utf8Char next = utf8_next(text);
+    if (next.kind == Utf8Char::Kind::incomplete) break;
+    text.remove_prefix(next.length);
+    if (next.kind == Utf8Char::Kind::invalid) continue;
+    // Beyond ASCII a character has no key of its own: no scan code.
+    if (std::optional<KeyEvent> key = pc_character(next.ch, 0, scan_code)) keys.push_back(*key);
   }
   return keys;
 }

@@ -15,6 +15,7 @@
 #include "platform/window/builtin_font.hpp"
 #include "platform/window/keymap.hpp"
 #include "platform/window/picture.hpp"
+#include "platform/window/window_icon.hpp"
 
 namespace {
 
@@ -131,6 +132,7 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 160 * ASPECT_W * scale,
                                160 * ASPECT_H * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    set_icon();
     SDL_SetWindowMinimumSize(window_, PICTURE_WIDTH / 2, PICTURE_WIDTH * ASPECT_H / ASPECT_W / 2);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -141,6 +143,16 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
     SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
     SDL_StartTextInput();
     draw();
+  }
+
+  // The desktop shows a window without an icon of its own with a generic one.
+  void set_icon() {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(window_icon_argb), window_icon_width,
+                                                           window_icon_height, 32, window_icon_width * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;  // no more than a picture: the window works without it
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
   }
 
   // The largest whole multiple of 640 x 480 that leaves room on the desktop.

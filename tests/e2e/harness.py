@@ -6,10 +6,10 @@ terminal emulator (pyte), driven with the byte sequences real terminals send.
     class MenuTest(unittest.TestCase):
         def test_exit(self):
             with Terminal("text", term="xterm-256color") as t:
-                t.wait_text(17, 30, "Enter your choice: ")
+                t.open_editor(tempo="5")   # a new song, the set-up answered
                 t.press("F5")
-                t.type("5")
-                self.assertEqual(t.wait_exit(), 0)
+                t.type("+q")
+                self.assertEqual(t.exit_from_menu(), 0)
                 self.assertEqual(t.modes(), t.modes_before)
 
     if __name__ == "__main__":
@@ -17,7 +17,9 @@ terminal emulator (pyte), driven with the byte sequences real terminals send.
 
 Waiting never uses fixed sleeps: wait_text / wait_for poll the screen, and
 wait_idle returns once the program has read every key sent, drawn its screen
-and is blocked waiting for the next key.
+and is blocked waiting for the next key. What many tests do the same way is
+one method: main_menu, open_editor, save_as, song_list, alter_song,
+exit_from_menu.
 """
 import argparse
 import fcntl
@@ -40,6 +42,11 @@ PROGRAMS = {}
 
 # Generous: the machine may be busy building and running other tests.
 TIMEOUT = 30.0
+
+# The set-up questions of a new song, each at its row from column 5.
+SETUP_QUESTIONS = [(18, "Bass or treble clef (B/T)? "), (19, "Adjust octave up or down (U/D)? "),
+                   (20, "How many beats per measure? "), (21, "How many beats per whole note? "),
+                   (22, "Enter tempo (0-9): ")]
 
 
 def _xterm_keys():
@@ -193,8 +200,9 @@ class Terminal:
     """One run of a program in a pseudo-terminal of rows x cols under TERM."""
 
     def __init__(self, program="text", term="xterm-256color", rows=25, cols=80,
-                 env=None, cwd=None, keyset=None, locale="C.UTF-8"):
+                 env=None, cwd=None, keyset=None, locale="C.UTF-8", args=()):
         self.term = term
+        self.program = program
         self.keys = dict(KEYSETS[keyset or TERM_KEYSETS.get(term, "xterm")])
         self.keys.update(COMMON_KEYS)
         self.rows, self.cols = rows, cols
@@ -215,8 +223,9 @@ class Terminal:
         # No sound card is needed: the program falls back to a silent speaker.
         environment.setdefault("SDL_AUDIODRIVER", "dummy")
         environment.update(env or {})
-        # A short name, a path, or a whole command line (a list).
-        argv = [PROGRAMS.get(program, program)] if isinstance(program, str) else list(program)
+        # A short name or a path, with its arguments; or a whole command line
+        # (a list).
+        argv = [PROGRAMS.get(program, program)] + list(args) if isinstance(program, str) else list(program)
         self.proc = subprocess.Popen(argv, stdin=self.slave, stdout=self.slave, stderr=self.slave,
                                      cwd=cwd, env=environment, preexec_fn=_take_terminal, close_fds=True)
         # The process whose waits are watched: the program, or, when a
@@ -369,16 +378,52 @@ class Terminal:
     def type(self, text):
         self.send(text)
 
-    def open_editor(self, tempo="9"):
-        """From the main menu, a new song in the treble clef, no octave shift,
-        4/4 at the given tempo; returns once the editor waits for keys."""
-        self.wait_text(17, 30, "Enter your choice: ")
+    # --- the program's menus and questions -----------------------------------
+    def main_menu(self, timeout=TIMEOUT):
+        """Waits until the main menu asks for a choice and the program waits
+        for it."""
+        self.wait_text(17, 30, "Enter your choice: ", timeout)
+        self.wait_idle(timeout)
+
+    def open_editor(self, tempo="9", answers=None):
+        """From the main menu, a new song: the set-up questions each answered
+        at its place, by default the treble clef, no octave shift and 4/4 at
+        the given tempo; returns once the editor waits for keys."""
+        self.main_menu()
         self.type("1")
-        for answer in ("t", "", "4", "4", tempo):
-            self.wait_idle()
-            self.type(answer + "\r")
-        self.wait_text(23, 33, "Hit ? for help")
+        for (row, question), text in zip(SETUP_QUESTIONS, answers or ("t", "", "4", "4", tempo)):
+            self.answer(row, question, text)
+        if self.program == "text":
+            self.wait_text(23, 33, "Hit ? for help")
         self.wait_idle()
+
+    def save_as(self, name, choice="3"):
+        """Saves the song as `name`: the menu choice that saves (3 at the
+        main menu, 4 at the edit menu), then the name."""
+        self.type(choice)
+        self.answer(22, "Enter song name to save: ", name)
+
+    def song_list(self, choice):
+        """A main menu choice that lists the songs (2 plays, 4 alters); returns
+        once the program asks which song."""
+        self.type(choice)
+        self.wait_text(22, 5, "Enter song: ")
+        self.wait_idle()
+
+    def alter_song(self, name):
+        """From the main menu, the song `name` loaded into the edit menu."""
+        self.song_list("4")
+        self.type(name)
+        self.press("Enter")
+        self.wait_text(4, 35, "Edit Menu")
+        self.wait_idle()
+
+    def exit_from_menu(self):
+        """Ends the program by the main menu's choice 5; returns its exit
+        code."""
+        self.main_menu()
+        self.type("5")
+        return self.wait_exit()
 
     def answer(self, row, question, text):
         """Waits for a question asked at (row, 5), then types the answer and
@@ -446,14 +491,48 @@ class Terminal:
         return False
 
 
+def wait_until(condition, what, timeout=TIMEOUT):
+    """Polls condition() until it holds; fails naming what was awaited."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+class VirtualDisplay:
+    """An X server of its own (Xvfb), on a display number it chooses itself,
+    for the graphics build's window:
+
+        with VirtualDisplay() as x:
+            env = dict(os.environ, DISPLAY=x.display)
+    """
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as r:
+            self.display = ":" + r.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.terminate()
+        self.server.wait(timeout=TIMEOUT)
+        return False
+
+
 def run_tests():
     """Entry point of a test file: takes --text/--compact/--graphics program
     paths (ctest passes them), then runs the file's unittest cases."""
     parser = argparse.ArgumentParser()
-    for name in ("text", "compact", "graphics"):
+    for name in ("text", "compact", "graphics", "staverly"):
         parser.add_argument("--" + name)
     args, rest = parser.parse_known_args()
-    for name in ("text", "compact", "graphics"):
+    for name in ("text", "compact", "graphics", "staverly"):
         if getattr(args, name):
             PROGRAMS[name] = os.path.abspath(getattr(args, name))
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

@@ -33,16 +33,7 @@ class EditorSongTest(unittest.TestCase):
                 # The Linux console sends no modified cursor keys.
                 ctrl_right = "Alt+." if term == "linux" else "Ctrl+Right"
 
-                t.wait_text(17, 30, "Enter your choice: ")
-                t.wait_idle()
-                t.type("1")
-                t.answer(18, "Bass or treble clef (B/T)? ", "b")
-                t.answer(19, "Adjust octave up or down (U/D)? ", "")
-                t.answer(20, "How many beats per measure? ", "3")
-                t.answer(21, "How many beats per whole note? ", "4")
-                t.answer(22, "Enter tempo (0-9): ", "9")
-                t.wait_text(23, 33, "Hit ? for help")
-                t.wait_idle()
+                t.open_editor(answers=("b", "", "3", "4", "9"))
                 dump = t.dump()
                 self.assertEqual(t.text_at(13, 6, 1), MARK, dump)
                 self.assertEqual(t.cursor(), (13, 6), dump)
@@ -118,9 +109,7 @@ class EditorSongTest(unittest.TestCase):
                 # Q leaves the editor; the song plays and the main menu returns.
                 t.type("q")
                 t.wait_text(10, 30, "[1]  Create a song")
-                t.wait_idle()
-                t.type("5")
-                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.exit_from_menu(), 0)
                 self.assertEqual(t.modes(), t.modes_before)
 
 

@@ -9,38 +9,9 @@ import signal
 import struct
 import subprocess
 import tempfile
-import time
 import unittest
 
-from harness import PROGRAMS, TIMEOUT, run_tests, waiting_out_a_tone
-
-
-def wait_for(condition, what):
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
-
-
-class VirtualDisplay:
-    """An X server of its own, on a display number it chooses itself."""
-
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as r:
-            self.display = ":" + r.readline().strip()
-        return self
-
-    def __exit__(self, *exc):
-        self.server.terminate()
-        self.server.wait(timeout=TIMEOUT)
-        return False
+from harness import PROGRAMS, TIMEOUT, VirtualDisplay, run_tests, wait_until, waiting_out_a_tone
 
 
 class GraphicsWindowTest(unittest.TestCase):
@@ -93,7 +64,7 @@ class GraphicsWindowTest(unittest.TestCase):
         self.keys(window, "3")
         self.line(window, "tune")
         saved = os.path.join(self.work, "tune.sng")
-        wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) == 12, "the song file")
+        wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 12, "the song file")
         with open(saved, "rb") as f:
             notes = struct.unpack("<6H", f.read())
         pitches, lengths = notes[0::2], notes[1::2]
@@ -116,7 +87,7 @@ class GraphicsWindowTest(unittest.TestCase):
                     if where == "song":
                         self.keys(window, "2")
                         self.line(window, "Long")
-                        wait_for(lambda: waiting_out_a_tone(proc.pid), "the song playing")
+                        wait_until(lambda: waiting_out_a_tone(proc.pid), "the song playing")
                     proc.send_signal(sig)
                     # A hang check: the song would hold the program for minutes.
                     self.assertEqual(proc.wait(timeout=5), 128 + sig, proc.stderr.read())

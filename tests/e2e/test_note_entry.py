@@ -11,9 +11,8 @@ import unittest
 from harness import Terminal, run_tests
 from recording import RATE, assert_tones, read_samples
 
-# Treble clef, no octave shift, 4 beats a measure and a whole note, tempo 5:
-# a quarter lasts 60 ticks.
-SETUP = ["t", "Enter", "Enter", "4", "Enter", "4", "Enter", "5", "Enter"]
+# The song is set up in the treble clef, no octave shift, 4 beats a measure
+# and a whole note, tempo 5: a quarter lasts 60 ticks.
 
 # (keys, Hz heard, ticks): the rest is silent and so not heard.
 TUNE = [
@@ -68,12 +67,7 @@ class NoteEntryTest(unittest.TestCase):
             recording = os.path.join(work, "played.raw")
             env = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": recording}
             with Terminal("text", term="xterm-256color", env=env, cwd=work) as t:
-                t.wait_text(17, 30, "Enter your choice: ")
-                t.type("1")
-                for key in SETUP:
-                    t.press(key) if len(key) > 1 else t.type(key)
-                t.wait_text(23, 33, "Hit ? for help")
-                t.wait_idle()
+                t.open_editor("5")
                 for keys, _, _ in TUNE:
                     for key in keys:
                         t.press(key) if len(key) > 1 else t.type(key)
@@ -95,10 +89,7 @@ class NoteEntryTest(unittest.TestCase):
                 self.assertEqual(t.cursor(), (10, 20))
 
                 t.type("q")  # leaves the editor; the song plays once
-                t.wait_text(17, 30, "Enter your choice: ")
-                t.wait_idle()
-                t.type("5")
-                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.exit_from_menu(), 0)
 
             samples = read_samples(recording)
 

@@ -10,9 +10,8 @@ import unittest
 from harness import Terminal, run_tests
 from recording import FRAMES_PER_TICK, RATE, assert_tones, read_samples
 
-# Treble clef, no octave shift, 4 beats a measure and a whole note, tempo 5:
-# a quarter lasts 60 ticks.
-SETUP = ["t", "", "4", "4", "5"]
+# The song is set up in the treble clef, no octave shift, 4 beats a measure
+# and a whole note, tempo 5: a quarter lasts 60 ticks.
 
 # The quarter on the bottom line (330 Hz), then a quarter rest: each word low
 # byte first, pitch then length.
@@ -54,15 +53,7 @@ class SongFilesTest(unittest.TestCase):
             with Terminal("text", term="xterm-256color", env=env, cwd=work) as t:
                 # Create: a quarter and a quarter rest, heard as entered and
                 # once more on leaving the editor.
-                t.wait_text(17, 30, "Enter your choice: ")
-                t.wait_idle()
-                t.type("1")
-                for answer in SETUP:
-                    t.wait_idle()
-                    t.type(answer)
-                    t.press("Enter")
-                t.wait_text(23, 33, "Hit ? for help")
-                t.wait_idle()
+                t.open_editor("5")
                 t.press("F5")
                 t.type("+")
                 t.wait_idle()
@@ -70,21 +61,16 @@ class SongFilesTest(unittest.TestCase):
                 t.type("+")
                 t.wait_idle()
                 t.type("q")
-                t.wait_text(17, 30, "Enter your choice: ")
-                t.wait_idle()
+                t.main_menu()
 
                 # Save.
-                t.type("3")
-                t.answer(22, "Enter song name to save: ", "Tune")
-                t.wait_text(17, 30, "Enter your choice: ")
-                t.wait_idle()
+                t.save_as("Tune")
+                t.main_menu()
                 with open(os.path.join(work, "Tune.sng"), "rb") as f:
                     self.assertEqual(f.read(), CREATED)
 
                 # List and play, the name typed in another letter case.
-                t.type("2")
-                t.wait_text(22, 5, "Enter song: ")
-                t.wait_idle()
+                t.song_list("2")
                 self.assertEqual(t.row_text(0), "        Tune", t.dump())
                 self.assertEqual(t.row_text(1), "", t.dump())
                 t.type("tune")
@@ -95,17 +81,10 @@ class SongFilesTest(unittest.TestCase):
                 t.wait_text(23, 5, "No song nosuch: No such file or directory")
                 t.wait_idle()
                 t.press("Enter")
-                t.wait_text(17, 30, "Enter your choice: ")
-                t.wait_idle()
+                t.main_menu()
 
                 # Alter: one octave up, twice as fast, play, save over the old file.
-                t.type("4")
-                t.wait_text(22, 5, "Enter song: ")
-                t.wait_idle()
-                t.type("Tune")
-                t.press("Enter")
-                t.wait_text(4, 35, "Edit Menu")
-                t.wait_idle()
+                t.alter_song("Tune")
                 t.type("1")
                 t.answer(19, "Adjust octave up or down (U/D)? ", "u")
                 t.wait_idle()
@@ -115,8 +94,7 @@ class SongFilesTest(unittest.TestCase):
                 self.assertEqual(t.row_text(19), "", t.dump())
                 t.type("3")
                 t.wait_idle()
-                t.type("4")
-                t.answer(22, "Enter song name to save: ", "Tune")
+                t.save_as("Tune", choice="4")
                 # Saved: the songs are listed again for the next one.
                 t.wait_text(22, 5, "Enter song: ")
                 t.wait_idle()
@@ -130,10 +108,7 @@ class SongFilesTest(unittest.TestCase):
                 t.wait_text(4, 35, "Edit Menu")
                 t.wait_idle()
                 t.type("5")
-                t.wait_text(17, 30, "Enter your choice: ")
-                t.wait_idle()
-                t.type("5")
-                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.exit_from_menu(), 0)
                 self.assertEqual(t.modes(), t.modes_before)
 
             samples = read_samples(recording)

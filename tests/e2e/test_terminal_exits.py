@@ -113,9 +113,7 @@ class ExitTest(unittest.TestCase):
         env = {"LD_PRELOAD": shim("no-screen-images"),
                "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
         with Terminal("compact", env=env) as t:
-            t.wait_text(17, 30, "Enter your choice: ")
-            t.type("5")
-            self.assertEqual(t.wait_exit(), 0)
+            self.assertEqual(t.exit_from_menu(), 0)
             self.assert_restored(t)
 
     def test_a_terminal_it_cannot_use(self):
@@ -138,8 +136,7 @@ class ExitTest(unittest.TestCase):
     def test_ctrl_c_at_an_answer(self):
         for term in ("xterm-256color", "screen", "linux"):
             with self.subTest(term=term), Terminal("text", term=term) as t:
-                t.wait_text(17, 30, "Enter your choice: ")
-                t.wait_idle()
+                t.main_menu()
                 t.type("3")
                 t.wait_text(22, 5, "Enter song name to save: ")
                 t.type("Tu")

@@ -16,15 +16,8 @@ VALUES = [("F1", "whole"), ("F3", "half"), ("F5", "quarter"), ("F7", "eighth"),
 
 def open_editor(term):
     t = Terminal("text", term=term)
-    t.wait_text(17, 30, "Enter your choice: ")
-    t.type("1")
-    # The set-up questions, each answered with Enter, until the editor shows.
-    for _ in range(12):
-        t.wait_idle()
-        if "Hit ? for help" in "\n".join(t.lines()):
-            return t
-        t.type("\r")
-    raise AssertionError("the editor did not open:\n" + t.dump())
+    t.open_editor(answers=("", "", "", "", ""))  # every set-up question answered with Enter alone
+    return t
 
 
 class FunctionKeysTest(unittest.TestCase):
@@ -45,9 +38,7 @@ class FunctionKeysTest(unittest.TestCase):
                     t.wait_idle()
                     self.assertEqual(t.text_at(2, 1, 5), "rest ", "%s:\n%s" % (key, t.dump()))
                 t.type("q")
-                t.wait_text(17, 30, "Enter your choice: ")
-                t.type("5")
-                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.exit_from_menu(), 0)
                 self.assertEqual(t.modes(), t.modes_before)
 
 

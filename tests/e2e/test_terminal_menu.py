@@ -35,8 +35,7 @@ def sound_device_open(pid):
 
 def start(term, **kwargs):
     t = Terminal("text", term=term, **kwargs)
-    t.wait_text(17, 30, "Enter your choice: ")
-    t.wait_idle()
+    t.main_menu()
     return t
 
 
@@ -139,8 +138,7 @@ class MenuTest(unittest.TestCase):
             t.wait_idle()
             self.assertIsNone(t.proc.poll())
             t.resize(25, 80)
-            t.wait_text(17, 30, "Enter your choice: ")
-            t.wait_idle()
+            t.main_menu()
             self.assert_menu(t)
             t.type("5")
             self.assertEqual(t.wait_exit(), 0)

@@ -59,16 +59,13 @@ class ResizeTest(unittest.TestCase):
             t.wait_idle()
             self.assertEqual(t.text_at(0, 70, 7), "count=2", t.dump())
             t.type("q")
-            t.wait_text(17, 30, "Enter your choice: ")
-            t.type("5")
-            self.assertEqual(t.wait_exit(), 0)
+            self.assertEqual(t.exit_from_menu(), 0)
             self.assertEqual(t.modes(), t.modes_before)
 
     def test_resized_during_an_answer(self):
         with tempfile.TemporaryDirectory() as work, \
                 Terminal("text", cwd=work, env={"SDL_AUDIODRIVER": "none"}) as t:
-            t.wait_text(17, 30, "Enter your choice: ")
-            t.wait_idle()
+            t.main_menu()
             t.type("3")
             t.wait_text(22, 5, "Enter song name to save: ")
             t.type("Tu")
@@ -82,11 +79,9 @@ class ResizeTest(unittest.TestCase):
                     self.assert_notice_and_deaf(t, rows, cols, "x" + t.key("Backspace") * 3 + "\r")
                     self.assert_back(t, lines, cursor)
             t.type("ne\r")
-            t.wait_text(17, 30, "Enter your choice: ")
-            t.wait_idle()
+            t.main_menu()
             self.assertEqual(sorted(os.listdir(work)), ["Tune.sng"])
-            t.type("5")
-            self.assertEqual(t.wait_exit(), 0)
+            self.assertEqual(t.exit_from_menu(), 0)
             self.assertEqual(t.modes(), t.modes_before)
 
     def test_too_small_at_start(self):
@@ -100,8 +95,7 @@ class ResizeTest(unittest.TestCase):
                 self.assertIsNone(t.proc.poll())
                 self.assertNotIn("Enter your choice", "\n".join(t.lines()))
                 t.resize(25, 80)
-                t.wait_text(17, 30, "Enter your choice: ")
-                t.wait_idle()
+                t.main_menu()
                 self.assertEqual(t.cursor(), (17, 49))
                 self.assertEqual(t.row_text(2), " " * 32 + "Staverly v1.6")
                 t.type("5")

@@ -12,13 +12,8 @@ from harness import Terminal, run_tests
 
 TERMS = ["xterm-256color", "tmux-256color", "screen", "linux"]
 
-# Treble clef, no octave shift, 4 beats a measure and a whole note, tempo 9:
-# a quarter lasts 28 ticks, so playing is quick.
-SETUP = [(18, "Bass or treble clef (B/T)? ", "t"),
-         (19, "Adjust octave up or down (U/D)? ", ""),
-         (20, "How many beats per measure? ", "4"),
-         (21, "How many beats per whole note? ", "4"),
-         (22, "Enter tempo (0-9): ", "9")]
+# The song is set up in the treble clef, no octave shift, 4 beats a measure
+# and a whole note, tempo 9: a quarter lasts 28 ticks, so playing is quick.
 
 # Each note as its pitch then its length, 16-bit words low byte first:
 # a quarter on the bottom line (330 Hz), a quarter a step up (349 Hz), an
@@ -30,20 +25,11 @@ SONG = bytes([0x4A, 0x01, 0x1C, 0x00,
 
 
 class TerminalTypesTest(unittest.TestCase):
-    def menu(self, t):
-        t.wait_text(17, 30, "Enter your choice: ")
-        t.wait_idle()
-
     def test_create_save_load_and_save_again(self):
         for term in TERMS:
             with self.subTest(term=term), tempfile.TemporaryDirectory() as work, \
                     Terminal("text", term=term, cwd=work, env={"SDL_AUDIODRIVER": "none"}) as t:
-                self.menu(t)
-                t.type("1")
-                for row, question, text in SETUP:
-                    t.answer(row, question, text)
-                t.wait_text(23, 33, "Hit ? for help")
-                t.wait_idle()
+                t.open_editor("9")
                 for keys in (["F5", "+"], ["Up", "+"], ["F7", "F10", "+"], ["F3", "Up", "F4", "+"]):
                     for key in keys:
                         t.press(key) if len(key) > 1 else t.type(key)
@@ -54,36 +40,26 @@ class TerminalTypesTest(unittest.TestCase):
                                           (11, 12): "#", (11, 13): "☺"}.items():
                     self.assertEqual(t.text_at(row, col, 1), glyph, "at %d,%d:\n%s" % (row, col, dump))
                 t.type("q")
-                self.menu(t)
+                t.main_menu()
 
-                t.type("3")
-                t.answer(22, "Enter song name to save: ", "Tune")
-                self.menu(t)
+                t.save_as("Tune")
+                t.main_menu()
                 with open(os.path.join(work, "Tune.sng"), "rb") as f:
                     self.assertEqual(f.read(), SONG)
 
                 # Listed, loaded and played; then an empty name goes back.
-                t.type("2")
-                t.wait_text(22, 5, "Enter song: ")
-                t.wait_idle()
+                t.song_list("2")
                 self.assertEqual(t.row_text(0), "        Tune", t.dump())
                 t.type("TUNE")
                 t.press("Enter")
                 t.wait_idle()
                 self.assertEqual(t.text_at(22, 5, 13), "Enter song:  ", t.dump())
                 t.press("Enter")
-                self.menu(t)
+                t.main_menu()
 
                 # Loaded for altering and saved under another name: the same bytes.
-                t.type("4")
-                t.wait_text(22, 5, "Enter song: ")
-                t.wait_idle()
-                t.type("Tune")
-                t.press("Enter")
-                t.wait_text(4, 35, "Edit Menu")
-                t.wait_idle()
-                t.type("4")
-                t.answer(22, "Enter song name to save: ", "Copy")
+                t.alter_song("Tune")
+                t.save_as("Copy", choice="4")
                 t.wait_text(22, 5, "Enter song: ")
                 t.wait_idle()
                 # Names of 8 columns side by side, each after 8 blanks.
@@ -94,10 +70,7 @@ class TerminalTypesTest(unittest.TestCase):
                 t.wait_text(4, 35, "Edit Menu")
                 t.wait_idle()
                 t.type("5")
-                self.menu(t)
-
-                t.type("5")
-                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.exit_from_menu(), 0)
                 self.assertEqual(t.modes(), t.modes_before)
 
 

@@ -39,9 +39,8 @@ class TypedAheadTest(unittest.TestCase):
                     self.assertEqual(t.text_at(row, col, 1), glyph, "at %d,%d:\n%s" % (row, col, dump))
                 self.assertEqual(t.cursor(), (12, 13), dump)
                 t.type("q")
-                t.wait_text(17, 30, "Enter your choice: ", timeout=60)
-                t.type("5")
-                self.assertEqual(t.wait_exit(), 0)
+                t.main_menu(timeout=60)  # the song plays first
+                self.assertEqual(t.exit_from_menu(), 0)
                 self.assertEqual(t.modes(), t.modes_before)
 
 

@@ -8,7 +8,6 @@
 
 #include "console/console.hpp"
 #include "editor/editor.hpp"
-#include "shell/shell.hpp"
 #include "state/state.hpp"
 #include "tests/support/session.hpp"
 

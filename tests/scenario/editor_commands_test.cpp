@@ -19,12 +19,6 @@ std::string rule_column(int top, int bottom) {
   return text;
 }
 
-std::string repeat(const char* key, int times) {
-  std::string script;
-  for (int i = 0; i < times; ++i) script += std::string(key) + " ";
-  return script;
-}
-
 TEST(EditorStart, TheFirstMarkLeavesTheFrameWhole) {
   // Without the help line the console cursor still stands beside the time
   // signature, on the frame's left side, when the editor starts.
@@ -57,7 +51,7 @@ TEST(EditorBarLines, ForcedBarLinesWalkToColumnSeventyThenTheStaveScrolls) {
   Editor e;
   e.keys("s | <F2>");  // '#' at 6, divider at 7 (first_col 8), dot at 8
   ASSERT_EQ(first_col, 8);
-  e.keys(repeat("M", 61).c_str());
+  e.keys(repeat("M", 61));
   e.expect_mark(13, 70);
   for (int c = 9; c <= 69; ++c) EXPECT_EQ(column(e.s, c), rule_column(6, 12)) << "column " << c;
   const std::string left_of_first_col = column(e.s, 6) + column(e.s, 7);
@@ -90,7 +84,7 @@ TEST(EditorDivider, BarOrBackslashDrawsADividerThatLeftCannotCross) {
   for (const char* key : {"|", "\\"}) {
     SCOPED_TRACE(key);
     Editor e(text_profile, song_of(3, 20));
-    e.keys(repeat("<C-Right>", 14).c_str());
+    e.keys(repeat("<C-Right>", 14));
     e.keys("<Up> <Up>");
     e.keys(key);
     EXPECT_EQ(column(e.s, 20), rule_column(5, 13));  // the divider covers all five lines

@@ -3,9 +3,9 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "editor/editor.hpp"
-#include "shell/shell.hpp"
 #include "state/state.hpp"
 #include "tests/support/session.hpp"
 
@@ -16,6 +16,23 @@ inline constexpr uint8_t MARK = 0xB0, LINE = 0xC4, VBAR = 0xB3;
 // Treble clef, octave unchanged, 4/4 at tempo 6: a whole note of 208 ticks,
 // a measure of 208.
 inline constexpr const char* SETUP = "t <Enter> <Enter> 4 <Enter> 4 <Enter> 6 <Enter>";
+
+// The set-up answers for a treble song without octave change.
+inline std::string setup_keys(int beats_per_measure, int beats_per_whole, int tempo) {
+  return "t <Enter> <Enter> " + std::to_string(beats_per_measure) + " <Enter> " + std::to_string(beats_per_whole) +
+         " <Enter> " + std::to_string(tempo) + " <Enter>";
+}
+
+// A key script of one key pressed `times` times.
+inline std::string repeat(std::string_view key, int times) {
+  std::string script;
+  for (int i = 0; i < times; ++i) (script += key) += " ";
+  return script;
+}
+
+// The keys that take the mark from the bottom line, where the editor starts
+// it, to `row`.
+inline std::string to_row(int row) { return row <= 13 ? repeat("<Up>", 13 - row) : repeat("<Down>", row - 13); }
 
 using Screen25 = std::array<std::string, 25>;
 
@@ -33,23 +50,26 @@ inline void expect_screen(const Session& s, const Screen25& rows) {
   for (int r = 0; r < 25; ++r) EXPECT_EQ(s.text_at(r, 0, 80), rows[static_cast<size_t>(r)]) << "row " << r;
 }
 
-// The editor on a freshly set-up song; `before` runs between the set-up and
-// the editor (to give the song some entries, say).
+// The editor on a new song, the set-up questions answered by `setup` (none
+// when it is empty: the test answers them); `before` runs between the set-up
+// and the editor (to give the song some entries, say).
 struct Editor {
   Session s;
-  Screen25 fresh;  // the screen as the editor first shows it
+  Screen25 fresh;  // the screen once the set-up keys are typed
 
-  explicit Editor(const BuildProfile& profile = text_profile, std::function<void()> before = {})
+  explicit Editor(const BuildProfile& profile = text_profile, std::function<void()> before = {},
+                  const std::string& setup = SETUP)
       : s(profile, [before] {
           song_setup();
           if (before) before();
           editor_run();
         }) {
-    s.keys(SETUP);
+    if (!setup.empty()) s.keys(setup);
     fresh = screen_of(s);
   }
 
-  void keys(const char* script) { s.keys(script); }
+  void keys(std::string_view script) { s.keys(script); }
+  void type_line(std::string_view text) { s.type_line(text); }
 
   // The mark stands at (row, col), the console cursor on it, the state agrees.
   void expect_mark(int row, int col) const {

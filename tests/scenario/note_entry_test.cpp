@@ -1,74 +1,34 @@
-// Note entry on the stave: what is stored, drawn and sounded for each
-// selection, the bar lines that follow, and the test note. The selection is
-// made here as the duration, accidental and rest keys make it.
+// Note entry typed at the editor: what is stored, drawn and sounded for each
+// selection, the bar lines that follow, and the test note.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "console/console.hpp"
-#include "editor/editor.hpp"
-#include "shell/shell.hpp"
 #include "sound/sound.hpp"
-#include "state/state.hpp"
 #include "stave/glyphs.hpp"
-#include "stave/stave.hpp"
-#include "tests/support/session.hpp"
+#include "tests/scenario/editor_support.hpp"
 #include "tests/support/stave_columns.hpp"
 
 namespace {
 
-constexpr uint8_t MARK = 0xB0, LINE = 0xC4, VBAR = 0xB3;
+using namespace editor_test;
 
-// A new treble song with 4 beats per whole note at tempo 5 (60 ticks a
-// beat): a whole note 240 ticks. The mark at (row, col).
-void new_song(int beats_per_measure, int16_t row, int16_t col = 6) {
-  song_reset();
-  stave_draw_frame();
-  whole_ticks = static_cast<int16_t>(4 * tempo_table[5]);
-  measure_ticks = static_cast<int16_t>(beats_per_measure * tempo_table[5]);
-  cursor_row = row;
-  cursor_col = col;
-  under_cursor = ' ';
-  con_goto(row, col);
-  stave_place_cursor(row, col);
+// Treble, 4 beats to the whole note at tempo 5 (60 ticks a beat): a whole
+// note of 240 ticks, `beats` beats to the measure.
+std::string setup_in(int beats) { return setup_keys(beats, 4, 5); }
+
+// The duration keys.
+std::string value_key(NoteValue v) {
+  const char* keys[] = {"<F1>", "<F3>", "<F5>", "<F7>", "<F9>", "<S-F9>"};
+  return keys[v];
 }
 
-// The duration keys: the value, its flag and glyphs, the modifiers cleared.
-void select_value(NoteValue v) {
-  note_ticks = static_cast<int16_t>(whole_ticks >> v);
-  sel_whole = v == VALUE_WHOLE;
-  sel_half = v == VALUE_HALF;
-  sel_quarter = v == VALUE_QUARTER;
-  sel_eighth = v == VALUE_EIGHTH;
-  sel_sixteenth = v == VALUE_SIXTEENTH;
-  sel_rest = sel_sharp = sel_natural = sel_flat = sel_dotted = 0;
-  note_glyph = stave_glyphs().note[v];
-  upper_glyph = stave_glyphs().upper[v];
-}
-
-void select_rest() {
-  sel_rest = 1;
-  upper_glyph = 0;
-}
-
-// The + key: enter, then the column advance.
-void plus() {
-  note_enter(cursor_row);
-  stave_advance_column();
-}
-
-// Key-signature marks as S and F set them, on the row and an octave away.
-void key_mark(int16_t* table, int16_t row) {
-  for (int r : {row - 7, int{row}, row + 7}) {
-    if (r >= 0 && r < 25) table[r] = 1;
-  }
-}
-
-// An empty column holding ch at row.
-std::string column_with(std::initializer_list<std::pair<int, uint8_t>> cells) {
-  std::string text = empty_column();
-  for (auto [row, ch] : cells) text[static_cast<size_t>(row - 1)] = static_cast<char>(ch);
+// The stave column c from `top` down, empty but for the given cells.
+std::string column_with(std::initializer_list<std::pair<int, uint8_t>> cells, int top = 1) {
+  std::string text = empty_column(top);
+  for (auto [row, ch] : cells) text[static_cast<size_t>(row - top)] = static_cast<char>(ch);
   return text;
 }
 
@@ -78,27 +38,21 @@ std::string bar_column() {
   return text;
 }
 
-void expect_mark_at(const Session& s, int row, int col) {
-  EXPECT_EQ(s.char_at(row, col), MARK) << "mark at " << row << "," << col;
-  EXPECT_EQ(s.cursor_row(), row);
-  EXPECT_EQ(s.cursor_col(), col);
-  EXPECT_EQ(cursor_col, col);
-}
+// A song with an entry ahead of the count, so that Ctrl-Right can take the
+// mark along an empty stave to `col`.
+const auto entry_ahead = song_of(0, 2);
+std::string to_col(int col) { return repeat("<C-Right>", col - 6); }
 
 TEST(NoteEntry, QuarterOnTheSecondLine) {
-  Session s(text_profile, [] {
-    new_song(4, 11);
-    select_value(VALUE_QUARTER);
-    plus();
-  });
-  ASSERT_TRUE(s.finished());
-  EXPECT_EQ(s.tones(), (std::vector<Tone>{{392, 60}}));
+  Editor e(text_profile, {}, setup_in(4));
+  e.keys("<Up> <Up> <F5> +");
+  EXPECT_EQ(e.s.tones(), (std::vector<Tone>{{392, 60}}));
   EXPECT_EQ(song_pitch[0], 392);
   EXPECT_EQ(song_duration[0], 60);
-  EXPECT_EQ(s.text_at(0, 70, 10), "count=0   ");
-  EXPECT_EQ(column(s, 6), column_with({{11, 0x02}}));
-  EXPECT_EQ(column(s, 7), empty_column());
-  expect_mark_at(s, 11, 8);
+  EXPECT_EQ(e.s.text_at(0, 70, 10), "count=0   ");
+  EXPECT_EQ(column(e.s, 6), column_with({{11, 0x02}}));
+  EXPECT_EQ(column(e.s, 7), empty_column());
+  e.expect_mark(11, 8);
   EXPECT_EQ(song_count, 1);
   EXPECT_EQ(measure_fill, 60);
 }
@@ -106,14 +60,10 @@ TEST(NoteEntry, QuarterOnTheSecondLine) {
 TEST(NoteEntry, DottedNoteLastsHalfAsLongAgain) {
   for (NoteValue v : {VALUE_QUARTER, VALUE_32ND}) {
     SCOPED_TRACE(v);
-    Session s(text_profile, [v] {
-      new_song(4, 11);
-      select_value(v);
-      sel_dotted = 1;
-      plus();
-    });
+    Editor e(text_profile, {}, setup_in(4));
+    e.keys("<Up> <Up> " + value_key(v) + " <F2> +");
     int ticks = 240 >> v;
-    EXPECT_EQ(s.tones(), (std::vector<Tone>{{392, static_cast<uint16_t>(ticks + ticks / 2)}}));
+    EXPECT_EQ(e.s.tones(), (std::vector<Tone>{{392, static_cast<uint16_t>(ticks + ticks / 2)}}));
     EXPECT_EQ(measure_fill, ticks + ticks / 2);
     EXPECT_EQ(sel_dotted, 0);
   }
@@ -122,74 +72,62 @@ TEST(NoteEntry, DottedNoteLastsHalfAsLongAgain) {
 // Row 12 of the treble stave: natural 349 Hz, sharp 370, flat 330.
 struct AccidentalCase {
   const char* name;
-  char key;       // key-signature mark on row 12: 'S', 'F' or 0
-  char modifier;  // accidental key pressed: '#', 'n', 'b' or 0
+  const char* key;       // key-signature key pressed on row 12 first: "s", "f" or none
+  const char* modifier;  // accidental key: "<F4>" sharp, "<F6>" natural, "<F8>" flat, or none
   uint16_t hz;
-  char drawn;     // accidental drawn before the note: '#', 'n', 'b' or 0
+  char drawn;  // accidental drawn before the note: '#', 'n', 'b' or 0
 };
 
 const AccidentalCase accidental_cases[] = {
-    {"plain note", 0, 0, 349, 0},
-    {"sharp", 0, '#', 370, '#'},
-    {"flat", 0, 'b', 330, 'b'},
-    {"natural", 0, 'n', 349, 'n'},
-    {"key sharp", 'S', 0, 370, 0},
-    {"sharp on a key sharp", 'S', '#', 370, 0},
-    {"natural against a key sharp", 'S', 'n', 349, 'n'},
-    {"flat against a key sharp sounds natural", 'S', 'b', 349, 'n'},
-    {"key flat", 'F', 0, 330, 0},
-    {"flat on a key flat", 'F', 'b', 330, 0},
-    {"natural against a key flat", 'F', 'n', 349, 'n'},
-    {"sharp against a key flat sounds natural", 'F', '#', 349, 'n'},
+    {"plain note", "", "", 349, 0},
+    {"sharp", "", "<F4>", 370, '#'},
+    {"flat", "", "<F8>", 330, 'b'},
+    {"natural", "", "<F6>", 349, 'n'},
+    {"key sharp", "s", "", 370, 0},
+    {"sharp on a key sharp", "s", "<F4>", 370, 0},
+    {"natural against a key sharp", "s", "<F6>", 349, 'n'},
+    {"flat against a key sharp sounds natural", "s", "<F8>", 349, 'n'},
+    {"key flat", "f", "", 330, 0},
+    {"flat on a key flat", "f", "<F8>", 330, 0},
+    {"natural against a key flat", "f", "<F6>", 349, 'n'},
+    {"sharp against a key flat sounds natural", "f", "<F4>", 349, 'n'},
 };
 
 TEST(NoteEntry, AccidentalsAndKeySignature) {
   for (const BuildProfile* profile : {&text_profile, &graphics_profile}) {
     for (const AccidentalCase& c : accidental_cases) {
       SCOPED_TRACE(std::string(profile->program_name) + ": " + c.name);
-      Session s(*profile, [&c] {
-        new_song(4, 12);
-        if (c.key == 'S') key_mark(key_sharp, 12);
-        if (c.key == 'F') key_mark(key_flat, 12);
-        select_value(VALUE_QUARTER);
-        sel_sharp = c.modifier == '#';
-        sel_natural = c.modifier == 'n';
-        sel_flat = c.modifier == 'b';
-        plus();
-      });
+      Editor e(*profile, {}, setup_in(4));
+      e.keys(std::string("<Up> ") + c.key + " <F5> " + c.modifier + " +");
       const GlyphSet& g = profile->graphics ? graphics_glyphs : text_glyphs;
-      EXPECT_EQ(s.tones(), (std::vector<Tone>{{c.hz, 60}}));
-      int note_col = 6;
+      EXPECT_EQ(e.s.tones(), (std::vector<Tone>{{c.hz, 60}}));
+      int note_col = *c.key != 0 ? 7 : 6;  // a key-signature mark takes a column of its own
       if (c.drawn != 0) {
         uint8_t drawn = c.drawn == '#' ? g.acc_sharp : c.drawn == 'b' ? g.acc_flat : g.acc_natural;
-        EXPECT_EQ(s.char_at(12, 6), drawn);
-        note_col = 7;
+        EXPECT_EQ(e.s.char_at(12, note_col), drawn);
+        ++note_col;
       }
-      EXPECT_EQ(s.char_at(12, note_col), g.note[VALUE_QUARTER]);
-      EXPECT_EQ(column(s, note_col + 1), empty_column());
-      expect_mark_at(s, 12, note_col + 2);
+      EXPECT_EQ(e.s.char_at(12, note_col), g.note[VALUE_QUARTER]);
+      // Rows 2-17: row 1 of the first columns belongs to the indicator.
+      EXPECT_EQ(column(e.s, note_col + 1, 2), empty_column(2));
+      e.expect_mark(12, note_col + 2);
       EXPECT_EQ(sel_sharp + sel_flat + sel_natural, 0);
     }
   }
 }
 
 TEST(NoteEntry, HalfRest) {
-  Session s(text_profile, [] {
-    new_song(4, 9);
-    select_value(VALUE_HALF);
-    con_goto(0, 1);
-    con_puts("half");
-    select_rest();
-    con_goto(2, 1);
-    con_puts("rest");
-    plus();
-  });
-  EXPECT_EQ(s.tones(), (std::vector<Tone>{{REST_PITCH, 120}}));
+  Editor e(text_profile, {}, setup_in(4));
+  e.keys("<Up> <Up> <Up> <Up> <F3> <F10>");
+  EXPECT_EQ(e.s.text_at(0, 1, 4), "half");
+  EXPECT_EQ(e.s.text_at(2, 1, 4), "rest");
+  e.keys("+");
+  EXPECT_EQ(e.s.tones(), (std::vector<Tone>{{REST_PITCH, 120}}));
   EXPECT_EQ(song_pitch[0], REST_PITCH);
   EXPECT_EQ(song_duration[0], 120);
-  EXPECT_EQ(s.char_at(9, 6), 0xFE);
+  EXPECT_EQ(e.s.char_at(9, 6), 0xFE);
   EXPECT_EQ(note_glyph, 0xFE);
-  for (int r = 0; r <= 2; ++r) EXPECT_EQ(s.text_at(r, 0, 11), std::string(11, ' ')) << "row " << r;
+  for (int r = 0; r <= 2; ++r) EXPECT_EQ(e.s.text_at(r, 0, 11), std::string(11, ' ')) << "row " << r;
   EXPECT_EQ(measure_fill, 120);
   EXPECT_EQ(sel_rest, 0);
 }
@@ -197,51 +135,35 @@ TEST(NoteEntry, HalfRest) {
 TEST(NoteEntry, RestGlyphsByValue) {
   for (NoteValue v : {VALUE_WHOLE, VALUE_HALF, VALUE_QUARTER, VALUE_EIGHTH, VALUE_SIXTEENTH}) {
     SCOPED_TRACE(v);
-    Session s(text_profile, [v] {
-      new_song(4, 9);
-      select_value(v);
-      select_rest();
-      plus();
-    });
-    EXPECT_EQ(s.char_at(9, 6), text_glyphs.rest[v]);
-    EXPECT_EQ(s.tones(), (std::vector<Tone>{{REST_PITCH, static_cast<uint16_t>(240 >> v)}}));
+    Editor e(text_profile, {}, setup_in(4));
+    e.keys("<Up> <Up> <Up> <Up> " + value_key(v) + " <F10> +");
+    EXPECT_EQ(e.s.char_at(9, 6), text_glyphs.rest[v]);
+    EXPECT_EQ(e.s.tones(), (std::vector<Tone>{{REST_PITCH, static_cast<uint16_t>(240 >> v)}}));
   }
 }
 
 TEST(NoteEntry, ThirtySecondRestEntersANote) {
-  Session s(text_profile, [] {
-    new_song(4, 9);
-    select_value(VALUE_32ND);
-    select_rest();
-    plus();
-  });
-  EXPECT_EQ(s.tones(), (std::vector<Tone>{{494, 7}}));
-  EXPECT_EQ(s.char_at(9, 6), 't');
+  Editor e(text_profile, {}, setup_in(4));
+  e.keys("<Up> <Up> <Up> <Up> <S-F9> <F10> +");
+  EXPECT_EQ(e.s.tones(), (std::vector<Tone>{{494, 7}}));
+  EXPECT_EQ(e.s.char_at(9, 6), 't');
   EXPECT_EQ(sel_rest, 0);
 }
 
 TEST(NoteEntry, NoteAfterARestKeepsTheRestGlyph) {
-  Session s(text_profile, [] {
-    new_song(4, 13);
-    select_value(VALUE_HALF);
-    select_rest();
-    plus();
-    plus();
-  });
-  EXPECT_EQ(s.tones(), (std::vector<Tone>{{REST_PITCH, 120}, {330, 120}}));
-  EXPECT_EQ(s.char_at(13, 6), 0xFE);
-  EXPECT_EQ(s.char_at(13, 8), 0xFE);
+  Editor e(text_profile, {}, setup_in(4));
+  e.keys("<F3> <F10> + +");
+  EXPECT_EQ(e.s.tones(), (std::vector<Tone>{{REST_PITCH, 120}, {330, 120}}));
+  EXPECT_EQ(e.s.char_at(13, 6), 0xFE);
+  EXPECT_EQ(e.s.char_at(13, 8), 0xFE);
 }
 
 TEST(NoteEntry, FirstEntryOfAFreshProgramIsAWholeNoteWithGlyphZero) {
-  Session s(text_profile, [] {
-    new_song(4, 13);
-    note_ticks = whole_ticks;  // as the set-up leaves a fresh program
-    plus();
-  });
-  EXPECT_EQ(s.tones(), (std::vector<Tone>{{330, 240}}));
-  EXPECT_EQ(s.char_at(13, 6), 0);
-  EXPECT_EQ(s.char_at(13, 7), LINE);
+  Editor e(text_profile, {}, setup_in(4));
+  e.keys("+");
+  EXPECT_EQ(e.s.tones(), (std::vector<Tone>{{330, 240}}));
+  EXPECT_EQ(e.s.char_at(13, 6), 0);
+  EXPECT_EQ(e.s.char_at(13, 7), LINE);
 }
 
 TEST(NoteEntry, CountStopsAtTheLastIndex) {
@@ -253,18 +175,18 @@ TEST(NoteEntry, CountStopsAtTheLastIndex) {
                       CountCase{&graphics_profile, 2047, 2047}, CountCase{&compact_profile, 2046, 2047},
                       CountCase{&compact_profile, 2047, 2047}}) {
     SCOPED_TRACE(std::string(c.profile->program_name) + " " + std::to_string(c.before));
-    Session s(*c.profile, [c] {
-      new_song(4, 11);
-      song_count = static_cast<int16_t>(c.before);
-      song_pitch[c.before] = 999;
-      select_value(VALUE_QUARTER);
-      plus();
-      plus();
-    });
+    // A song already `before` entries long, with something at that index.
+    Editor e(*c.profile,
+             [c] {
+               song_count = static_cast<int16_t>(c.before);
+               song_pitch[c.before] = 999;
+             },
+             setup_in(4));
+    e.keys("<Up> <Up> <F5> + +");
     EXPECT_EQ(song_count, c.after);
     EXPECT_EQ(song_pitch[c.before], 392);
     const std::string count = "count=" + std::to_string(c.after);
-    EXPECT_EQ(s.text_at(0, 70, static_cast<int>(count.size())), count);
+    EXPECT_EQ(e.s.text_at(0, 70, static_cast<int>(count.size())), count);
     EXPECT_EQ(song_pitch[c.after], 392);
     if (c.after + 1 < SONG_CAPACITY_MAX) {
       EXPECT_EQ(song_pitch[c.after + 1], 0);
@@ -273,20 +195,14 @@ TEST(NoteEntry, CountStopsAtTheLastIndex) {
 }
 
 TEST(NoteEntry, BarLineAfterQuarterQuarterHalfInThreeFour) {
-  Session s(text_profile, [] {
-    new_song(3, 9);
-    select_value(VALUE_QUARTER);
-    plus();
-    plus();
-    select_value(VALUE_HALF);
-    plus();
-  });
-  EXPECT_EQ(s.char_at(9, 6), 0x02);
-  EXPECT_EQ(s.char_at(9, 8), 0x02);
-  EXPECT_EQ(s.char_at(9, 10), 0x01);
-  EXPECT_EQ(column(s, 11), empty_column());
-  EXPECT_EQ(column(s, 12), bar_column());
-  expect_mark_at(s, 9, 13);
+  Editor e(text_profile, {}, setup_in(3));
+  e.keys("<Up> <Up> <Up> <Up> <F5> + + <F3> +");
+  EXPECT_EQ(e.s.char_at(9, 6), 0x02);
+  EXPECT_EQ(e.s.char_at(9, 8), 0x02);
+  EXPECT_EQ(e.s.char_at(9, 10), 0x01);
+  EXPECT_EQ(column(e.s, 11), empty_column());
+  EXPECT_EQ(column(e.s, 12), bar_column());
+  e.expect_mark(9, 13);
   EXPECT_EQ(measure_fill, 0);
 }
 
@@ -294,36 +210,30 @@ TEST(NoteEntry, ThirtySecondsFillAThreeFourBarAfterTwentySix) {
   // A 32nd of 240 ticks is 7: 25 make 175 of 180, the 26th 182.
   for (int notes : {25, 26}) {
     SCOPED_TRACE(notes);
-    Session s(text_profile, [notes] {
-      new_song(3, 9);
-      select_value(VALUE_32ND);
-      for (int i = 0; i < notes; ++i) plus();
-    });
-    for (int c = 6; c <= 55; ++c) EXPECT_NE(s.char_at(8, c), VBAR) << "column " << c;
+    Editor e(text_profile, {}, setup_in(3));
+    e.keys("<Up> <Up> <Up> <Up> <S-F9> " + repeat("+", notes));
+    for (int c = 6; c <= 55; ++c) EXPECT_NE(e.s.char_at(8, c), VBAR) << "column " << c;
     if (notes == 25) {
       EXPECT_EQ(measure_fill, 175);
-      expect_mark_at(s, 9, 56);
+      e.expect_mark(9, 56);
     } else {
-      EXPECT_EQ(s.char_at(9, 56), 't');
-      EXPECT_EQ(column(s, 58), bar_column());
-      expect_mark_at(s, 9, 59);
+      EXPECT_EQ(e.s.char_at(9, 56), 't');
+      EXPECT_EQ(column(e.s, 58), bar_column());
+      e.expect_mark(9, 59);
       EXPECT_EQ(measure_fill, 0);
     }
   }
 }
 
 TEST(NoteEntry, QuarterNotesInFourFourSpaceAsTheStaveWants) {
-  Session s(text_profile, [] {
-    new_song(4, 9);
-    select_value(VALUE_QUARTER);
-    for (int i = 0; i < 9; ++i) plus();
-  });
-  for (int c : {6, 8, 10, 12, 15, 17, 19, 21, 24}) EXPECT_EQ(s.char_at(9, c), 0x02) << "column " << c;
-  for (int c : {7, 9, 11, 13, 16, 18, 20, 22, 25}) EXPECT_EQ(column(s, c), empty_column()) << "column " << c;
-  EXPECT_EQ(column(s, 14), bar_column());
-  EXPECT_EQ(column(s, 23), bar_column());
-  expect_mark_at(s, 9, 26);
-  EXPECT_EQ(s.tones().size(), 9u);
+  Editor e(text_profile, {}, setup_in(4));
+  e.keys("<Up> <Up> <Up> <Up> <F5> " + repeat("+", 9));
+  for (int c : {6, 8, 10, 12, 15, 17, 19, 21, 24}) EXPECT_EQ(e.s.char_at(9, c), 0x02) << "column " << c;
+  for (int c : {7, 9, 11, 13, 16, 18, 20, 22, 25}) EXPECT_EQ(column(e.s, c), empty_column()) << "column " << c;
+  EXPECT_EQ(column(e.s, 14), bar_column());
+  EXPECT_EQ(column(e.s, 23), bar_column());
+  e.expect_mark(9, 26);
+  EXPECT_EQ(e.s.tones().size(), 9u);
 }
 
 TEST(NoteEntry, ScrollsAtTheRightEnd) {
@@ -331,22 +241,19 @@ TEST(NoteEntry, ScrollsAtTheRightEnd) {
   // mark stays at 72.
   for (int notes : {1, 2}) {
     SCOPED_TRACE(notes);
-    Session s(text_profile, [notes] {
-      new_song(4, 9, 70);
-      select_value(VALUE_QUARTER);
-      for (int i = 0; i < notes; ++i) plus();
-    });
+    Editor e(text_profile, entry_ahead, setup_in(4));
+    e.keys("<Up> <Up> <Up> <Up> " + to_col(70) + " <F5> " + repeat("+", notes));
     if (notes == 1) {
-      EXPECT_EQ(s.char_at(9, 69), 0x02);
+      EXPECT_EQ(e.s.char_at(9, 69), 0x02);
     } else {
-      EXPECT_EQ(s.char_at(9, 68), 0x02);
-      EXPECT_EQ(s.char_at(9, 71), 0x02);
+      EXPECT_EQ(e.s.char_at(9, 68), 0x02);
+      EXPECT_EQ(e.s.char_at(9, 71), 0x02);
     }
-    EXPECT_EQ(column(s, 73), empty_column());
-    EXPECT_EQ(column(s, 74), empty_column());
-    EXPECT_EQ(s.char_at(9, 75), 0xB4);
-    expect_mark_at(s, 9, 72);
-    EXPECT_EQ(s.tones().size(), static_cast<size_t>(notes));
+    EXPECT_EQ(column(e.s, 73), empty_column());
+    EXPECT_EQ(column(e.s, 74), empty_column());
+    EXPECT_EQ(e.s.char_at(9, 75), 0xB4);
+    e.expect_mark(9, 72);
+    EXPECT_EQ(e.s.tones().size(), static_cast<size_t>(notes));
   }
 }
 
@@ -354,8 +261,8 @@ TEST(NoteEntry, ScrollsAtTheRightEnd) {
 // column, so the advance that follows cannot put the mark on it.
 struct RightEndCase {
   const char* name;
-  int16_t col;      // the mark's column before the entry
-  bool dot_before;  // a dot drawn left of the mark, as F2 leaves it
+  int col;          // the mark's column before the entry
+  bool dot_before;  // a dot drawn left of the mark by F2
   bool sharp;
   int before_col;   // where the dot or sharp stands afterwards
   int note_col;
@@ -373,185 +280,139 @@ const RightEndCase right_end_cases[] = {
 TEST(NoteEntry, AccidentalsAndDotsAtTheRightEndStayBesideTheirNote) {
   for (const RightEndCase& c : right_end_cases) {
     SCOPED_TRACE(c.name);
-    Session s(text_profile, [&c] {
-      new_song(4, 9, static_cast<int16_t>(c.dot_before ? c.col - 1 : c.col));
-      select_value(VALUE_QUARTER);
-      if (c.dot_before) {
-        sel_dotted = 1;
-        con_putc(0xFA);
-        ++cursor_col;
-        stave_move_cursor(cursor_row, cursor_col);
-      }
-      sel_sharp = c.sharp;
-      plus();
-    });
-    EXPECT_EQ(s.char_at(9, c.note_col), 0x02);
+    Editor e(text_profile, entry_ahead, setup_in(4));
+    e.keys("<Up> <Up> <Up> <Up> " + to_col(c.dot_before ? c.col - 1 : c.col) + " <F5>");
+    if (c.dot_before) e.keys("<F2>");
+    if (c.sharp) e.keys("<F4>");
+    e.keys("+");
+    EXPECT_EQ(e.s.char_at(9, c.note_col), 0x02);
     if (c.dot_before && c.sharp) {
-      EXPECT_EQ(s.char_at(9, c.before_col), 0xFA);
-      EXPECT_EQ(s.char_at(9, c.before_col + 1), '#');
+      EXPECT_EQ(e.s.char_at(9, c.before_col), 0xFA);
+      EXPECT_EQ(e.s.char_at(9, c.before_col + 1), '#');
     } else {
-      EXPECT_EQ(s.char_at(9, c.before_col), c.sharp ? '#' : 0xFA);
+      EXPECT_EQ(e.s.char_at(9, c.before_col), c.sharp ? '#' : 0xFA);
     }
-    EXPECT_EQ(s.char_at(9, 75), 0xB4);
-    expect_mark_at(s, 9, 72);
+    EXPECT_EQ(e.s.char_at(9, 75), 0xB4);
+    e.expect_mark(9, 72);
     EXPECT_EQ(under_cursor, LINE);
   }
 }
 
 TEST(NoteEntry, NoteBesideTheRightEndSurvivesTheNextEntry) {
-  Session s(text_profile, [] {
-    new_song(4, 9, 72);
-    select_value(VALUE_QUARTER);
-    sel_sharp = 1;
-    plus();
-    select_value(VALUE_EIGHTH);
-    plus();
-  });
-  EXPECT_EQ(s.char_at(9, 69), '#');
-  EXPECT_EQ(s.char_at(9, 70), 0x02);
-  EXPECT_EQ(s.char_at(9, 71), 'e');
-  expect_mark_at(s, 9, 72);
+  Editor e(text_profile, entry_ahead, setup_in(4));
+  e.keys("<Up> <Up> <Up> <Up> " + to_col(72) + " <F5> <F4> + <F7> +");
+  EXPECT_EQ(e.s.char_at(9, 69), '#');
+  EXPECT_EQ(e.s.char_at(9, 70), 0x02);
+  EXPECT_EQ(e.s.char_at(9, 71), 'e');
+  e.expect_mark(9, 72);
 }
 
+// After an entry the dot and modifier lines go (columns 1-10 of rows 1 and
+// 2); the value line stays, and nothing else of those rows changes.
 TEST(NoteEntry, IndicatorAfterAnEntry) {
-  Session s(text_profile, [] {
-    new_song(4, 9);
-    select_value(VALUE_QUARTER);
-    for (int r = 0; r <= 2; ++r) {
-      con_goto(static_cast<int16_t>(r), 0);
-      con_puts("X dotted  X");
-    }
-    sel_dotted = 1;
-    plus();
-  });
-  EXPECT_EQ(s.text_at(0, 0, 11), "X dotted  X");
-  EXPECT_EQ(s.text_at(1, 0, 11), "X          ");
-  EXPECT_EQ(s.text_at(2, 0, 11), "X          ");
+  Editor e(text_profile, {}, setup_in(4));
+  e.keys("<Up> <Up> <Up> <Up> <F5> <F2> <F4>");
+  Screen25 before = screen_of(e.s);
+  EXPECT_EQ(before[1].substr(0, 11), " dotted    ");
+  EXPECT_EQ(before[2].substr(0, 11), " sharp     ");
+  e.keys("+");
+  Screen25 expected = before;
+  expected[0].replace(70, 7, "count=0");
+  for (int r : {1, 2}) expected[static_cast<size_t>(r)].replace(1, 10, std::string(10, ' '));
+  for (int r = 0; r <= 2; ++r) EXPECT_EQ(e.s.text_at(r, 0, 80), expected[static_cast<size_t>(r)]) << "row " << r;
+  EXPECT_EQ(e.s.text_at(0, 0, 11), " quarter \x02 ");
 }
 
 // The test note: the cursor row's pitch with the accidentals and key
-// signature, for an eighth of a whole note; nothing stored or drawn.
+// signature, for an eighth of a whole note; nothing stored or drawn, and the
+// dot and modifier lines (columns 0-10 of rows 1 and 2) blanked.
 TEST(NoteEntry, TestNoteSoundsWithoutChangingTheSongOrStave) {
   struct HearCase {
     const char* name;
-    char key, modifier;
+    const char* key;       // key-signature key on row 10 first
+    const char* modifier;  // accidental key
     uint16_t hz;
   };
   const HearCase cases[] = {
-      {"sharp on row 10", 0, '#', 466},
-      {"plain", 0, 0, 440},
-      {"key flat", 'F', 0, 415},
-      {"natural against the key", 'F', 'n', 440},
+      {"sharp on row 10", "", "<F4>", 466},
+      {"plain", "", "", 440},
+      {"key flat", "f", "", 415},
+      {"natural against the key", "f", "<F6>", 440},
   };
   for (const HearCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScreenImage before{};
-    Session s(text_profile, [&] {
-      new_song(4, 10, 20);
-      if (c.key == 'F') key_mark(key_flat, 10);
-      select_value(VALUE_HALF);
-      sel_rest = 1;
-      sel_dotted = 1;
-      sel_sharp = c.modifier == '#';
-      sel_natural = c.modifier == 'n';
-      for (int r = 1; r <= 2; ++r) {
-        con_goto(static_cast<int16_t>(r), 0);
-        con_puts("X modifier X");
-      }
-      con_goto(cursor_row, cursor_col);
-      con_save_screen(before);
-      note_hear();
-    });
-    EXPECT_EQ(s.tones(), (std::vector<Tone>{{c.hz, 30}}));
+    Editor e(text_profile, {}, setup_in(4));
+    e.keys(std::string("<Up> <Up> <Up> ") + c.key + " <F3> <F10> <F2> " + c.modifier);
+    const int mark_col = *c.key != 0 ? 8 : 7;  // after the key mark and the dot
+    Screen25 before = screen_of(e.s);
+    e.keys("<Space>");
+    EXPECT_EQ(e.s.tones(), (std::vector<Tone>{{c.hz, 30}}));
     EXPECT_EQ(sel_sharp + sel_flat + sel_natural + sel_rest + sel_dotted, 0);
     EXPECT_EQ(song_count, 0);
     EXPECT_EQ(song_pitch[0], 0);
     EXPECT_EQ(measure_fill, 0);
-    EXPECT_EQ(s.text_at(1, 0, 12), "           X");
-    EXPECT_EQ(s.text_at(2, 0, 12), "           X");
-    ScreenImage after{};
-    con_save_screen(after);
-    for (int i = 0; i < SCREEN_IMAGE_BYTES; ++i) {
-      const int row = i / (SCREEN_COLS * 2);
-      if (row == 1 || row == 2) continue;  // the indicator's modifier lines
-      ASSERT_EQ(after[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << "byte " << i;
-    }
-    expect_mark_at(s, 10, 20);
+    Screen25 expected = before;
+    for (int r : {1, 2}) expected[static_cast<size_t>(r)].replace(0, 11, std::string(11, ' '));
+    expect_screen(e.s, expected);
+    e.expect_mark(10, mark_col);
   }
 }
 
 // The graphics build: a second glyph above the note, and the indicator's
 // other arrangement (the duration's name on row 1, its glyphs at column 9).
-void graphics_indicator() {
-  for (int r = 0; r <= 2; ++r) {
-    con_goto(static_cast<int16_t>(r), 0);
-    con_puts("X word  XGX");
-  }
-}
-
 TEST(NoteEntryGraphics, UpperGlyphStandsOneRowAbove) {
   struct UpperCase {
     NoteValue value;
-    int16_t row, col;
+    int row, col;  // where the mark stands when + is pressed
   };
   for (UpperCase c : {UpperCase{VALUE_QUARTER, 11, 6}, UpperCase{VALUE_EIGHTH, 9, 6}, UpperCase{VALUE_WHOLE, 11, 6},
                       UpperCase{VALUE_32ND, 2, 11}, UpperCase{VALUE_HALF, 17, 6}}) {
     SCOPED_TRACE(std::to_string(c.value) + " on row " + std::to_string(c.row));
-    Session s(graphics_profile, [c] {
-      new_song(8, c.row, c.col);  // a measure longer than any one note: no bar line
-      select_value(c.value);
-      plus();
-    });
-    std::string expected = column_with({{c.row, graphics_glyphs.note[c.value]}});
+    Editor e(graphics_profile, {}, setup_in(8));  // a measure longer than any one note: no bar line
+    e.keys(to_row(c.row) + " " + value_key(c.value) + " +");
+    // Row 1 of the first columns belongs to the indicator.
+    const int top = c.col > 10 ? 1 : 2;
+    std::string expected = column_with({{c.row, graphics_glyphs.note[c.value]}}, top);
     if (graphics_glyphs.upper[c.value] != 0) {
-      expected[static_cast<size_t>(c.row - 2)] = static_cast<char>(graphics_glyphs.upper[c.value]);
+      expected[static_cast<size_t>(c.row - 1 - top)] = static_cast<char>(graphics_glyphs.upper[c.value]);
     }
-    EXPECT_EQ(column(s, c.col), expected);
-    EXPECT_EQ(column(s, c.col + 1), empty_column());
-    expect_mark_at(s, c.row, c.col + 2);
+    EXPECT_EQ(column(e.s, c.col, top), expected);
+    EXPECT_EQ(column(e.s, c.col + 1, top), empty_column(top));
+    e.expect_mark(c.row, c.col + 2);
   }
 }
 
+// The dot's word on row 0 and a modifier's on row 2 go after an entry or
+// the test note; the value's name and glyphs stay, all of them after a rest.
 TEST(NoteEntryGraphics, IndicatorBlankingAfterNoteRestAndTestNote) {
+  const std::string stem(1, static_cast<char>(graphics_glyphs.upper[VALUE_HALF]));
+  const std::string head(1, static_cast<char>(graphics_glyphs.note[VALUE_HALF]));
   struct BlankCase {
     const char* name;
-    bool rest, hear;
-    const char* rows[3];
+    const char* keys;
+    bool rest;
+    std::string rows[3];  // columns 0-10 of rows 0-2 afterwards
   };
   const BlankCase cases[] = {
-      {"note", false, false, {"         GX", "X word  XGX", "           "}},
-      {"rest", true, false, {"           ", "           ", "           "}},
-      {"test note", false, true, {"         GX", "X word  XGX", "           "}},
+      {"note", "<F3> <F2> <F4> +", false, {"         " + stem + " ", " half    " + head + " ", "           "}},
+      {"rest", "<F3> <F2> <F10> +", true, {"           ", "           ", "           "}},
+      {"test note", "<F3> <F2> <F4> <Space>", false,
+       {"         " + stem + " ", " half    " + head + " ", "           "}},
   };
   for (const BlankCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Session s(graphics_profile, [&c] {
-      new_song(4, 9);
-      select_value(VALUE_HALF);
-      if (c.rest) select_rest();
-      graphics_indicator();
-      con_goto(cursor_row, cursor_col);
-      if (c.hear) {
-        note_hear();
-      } else {
-        plus();
-      }
-    });
-    for (int r = 0; r <= 2; ++r) EXPECT_EQ(s.text_at(r, 0, 11), c.rows[r]) << "row " << r;
+    Editor e(graphics_profile, {}, setup_in(4));
+    e.keys("<Up> <Up> <Up> <Up>");
+    e.keys(c.keys);
+    for (int r = 0; r <= 2; ++r) EXPECT_EQ(e.s.text_at(r, 0, 11), c.rows[r]) << "row " << r;
     if (c.rest) {
-      EXPECT_EQ(s.char_at(9, 6), graphics_glyphs.rest[VALUE_HALF]);
-      EXPECT_EQ(s.char_at(8, 6), ' ');
+      EXPECT_EQ(e.s.char_at(9, 7), graphics_glyphs.rest[VALUE_HALF]);  // after the dot
+      EXPECT_EQ(e.s.char_at(8, 7), ' ');
     }
   }
 }
 
-}  // namespace
-
-// The same entries typed at the editor: treble clef, 4/4 at tempo 5.
-namespace through_editor {
-
-constexpr const char* SETUP_TEMPO_5 = "t <Enter> <Enter> 4 <Enter> 4 <Enter> 5 <Enter>";
-
+// Whole selections typed at the editor, with the indicator they leave.
 struct TypedCase {
   const BuildProfile* profile;
   const char* keys;
@@ -584,17 +445,13 @@ const TypedCase typed_cases[] = {
 TEST(NoteEntryTyped, EntriesTypedAtTheEditor) {
   for (const TypedCase& c : typed_cases) {
     SCOPED_TRACE(std::string(c.profile->program_name) + ": " + c.keys);
-    Session s(*c.profile, [] {
-      song_setup();
-      editor_run();
-    });
-    s.keys(SETUP_TEMPO_5);
-    s.keys(c.keys);
-    EXPECT_EQ(s.tones(), c.tones);
-    for (auto [col, ch] : c.cells) EXPECT_EQ(s.char_at(c.row, col), ch) << "column " << col;
-    expect_mark_at(s, c.row, c.mark_col);
-    for (int r = 0; r <= 2; ++r) EXPECT_EQ(s.text_at(r, 0, 11), c.indicator[r]) << "indicator row " << r;
+    Editor e(*c.profile, {}, setup_in(4));
+    e.keys(c.keys);
+    EXPECT_EQ(e.s.tones(), c.tones);
+    for (auto [col, ch] : c.cells) EXPECT_EQ(e.s.char_at(c.row, col), ch) << "column " << col;
+    e.expect_mark(c.row, c.mark_col);
+    for (int r = 0; r <= 2; ++r) EXPECT_EQ(e.s.text_at(r, 0, 11), c.indicator[r]) << "indicator row " << r;
   }
 }
 
-}  // namespace through_editor
+}  // namespace

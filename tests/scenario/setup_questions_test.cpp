@@ -1,42 +1,49 @@
-// The set-up questions of a new song: where they are asked, how answers are
-// replaced, and what they draw beside the stave.
+// The set-up questions of a new song, answered at the keyboard: where they
+// are asked, how answers are replaced, and what they draw beside the stave.
+// A song is set up when the editor starts and again after Esc; the editor's
+// O and T keys ask two of the questions again.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/console.hpp"
-#include "shell/shell.hpp"
 #include "sound/sound.hpp"
-#include "state/state.hpp"
-#include "tests/support/session.hpp"
+#include "tests/scenario/editor_support.hpp"
 
 namespace {
 
-constexpr uint8_t LINE = 0xC4;
+using namespace editor_test;
 
-// Runs the whole set-up with the given answers, one line each.
-void answer_setup(Session& s, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) s.type_line(line);
+constexpr const char* UNANSWERED = "";  // the editor starts at the first question
+
+// Answers one question a line each; "<C-z>" is Ctrl-Z alone, ending the input.
+void answer(Editor& e, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    if (line == "<C-z>") {
+      e.keys("<C-z>");
+    } else {
+      e.type_line(line);
+    }
+  }
 }
 
 TEST(SetupQuestions, AskedInOrderAtTheirPlacesThenBlanked) {
-  Session s(text_profile, [] { song_setup(); });
-  EXPECT_EQ(s.text_at(18, 5, 27), "Bass or treble clef (B/T)? ");
-  EXPECT_EQ(s.char_at(5, 5), 0xDA);  // the stave is drawn before the first question
-  s.type_line("t");
-  EXPECT_EQ(s.text_at(19, 5, 32), "Adjust octave up or down (U/D)? ");
-  EXPECT_EQ(s.text_at(18, 5, 28), "Bass or treble clef (B/T)? t");  // earlier prompts stay
-  s.type_line("x");
-  EXPECT_EQ(s.text_at(20, 5, 28), "How many beats per measure? ");
-  s.type_line("4");
-  EXPECT_EQ(s.text_at(21, 5, 31), "How many beats per whole note? ");
-  s.type_line("4");
-  EXPECT_EQ(s.text_at(22, 5, 19), "Enter tempo (0-9): ");
-  s.type_line("5");
-  ASSERT_TRUE(s.finished());
-  for (int r = 18; r <= 22; ++r) EXPECT_EQ(s.row_text(r), "") << "row " << r;
-  EXPECT_EQ(s.text_at(23, 33, 14), "Hit ? for help");
+  Editor e(text_profile, {}, UNANSWERED);
+  EXPECT_EQ(e.s.text_at(18, 5, 27), "Bass or treble clef (B/T)? ");
+  EXPECT_EQ(e.s.char_at(5, 5), 0xDA);  // the stave is drawn before the first question
+  e.type_line("t");
+  EXPECT_EQ(e.s.text_at(19, 5, 32), "Adjust octave up or down (U/D)? ");
+  EXPECT_EQ(e.s.text_at(18, 5, 28), "Bass or treble clef (B/T)? t");  // earlier prompts stay
+  e.type_line("x");
+  EXPECT_EQ(e.s.text_at(20, 5, 28), "How many beats per measure? ");
+  e.type_line("4");
+  EXPECT_EQ(e.s.text_at(21, 5, 31), "How many beats per whole note? ");
+  e.type_line("4");
+  EXPECT_EQ(e.s.text_at(22, 5, 19), "Enter tempo (0-9): ");
+  e.type_line("5");
+  e.expect_mark(13, 6);  // the editor has begun
+  for (int r = 18; r <= 22; ++r) EXPECT_EQ(e.s.row_text(r), "") << "row " << r;
+  EXPECT_EQ(e.s.text_at(23, 33, 14), "Hit ? for help");
 }
 
 TEST(SetupQuestions, HelpLineOnlyInTheBuildWithHelp) {
@@ -46,9 +53,9 @@ TEST(SetupQuestions, HelpLineOnlyInTheBuildWithHelp) {
   };
   for (Case c : {Case{&text_profile, true}, Case{&compact_profile, false}, Case{&graphics_profile, false}}) {
     SCOPED_TRACE(c.profile->program_name);
-    Session s(*c.profile, [] { song_setup(); });
-    answer_setup(s, {"t", "", "3", "4", "5"});
-    EXPECT_EQ(s.row_text(23), c.help ? std::string(33, ' ') + "Hit ? for help" : "");
+    Editor e(*c.profile, {}, UNANSWERED);
+    answer(e, {"t", "", "3", "4", "5"});
+    EXPECT_EQ(e.s.row_text(23), c.help ? std::string(33, ' ') + "Hit ? for help" : "");
   }
 }
 
@@ -60,23 +67,19 @@ TEST(SetupQuestions, ClefAnswers) {
   for (Case c : {Case{"b", true}, Case{"B", true}, Case{"bass", true}, Case{" b", false}, Case{"t", false},
                  Case{"x", false}, Case{"", false}, Case{"<C-z>", false}}) {
     SCOPED_TRACE(c.line);
-    Session s(text_profile, [] {
-      bass_clef = 1;  // whatever an earlier song chose
-      ask_clef();
-    });
-    if (std::string(c.line) == "<C-z>") {
-      s.keys("<C-z>");
-    } else {
-      s.type_line(c.line);
-    }
-    ASSERT_TRUE(s.finished());
+    // A first song in the bass clef, then Esc: the next song's clef question.
+    Editor e(text_profile, {}, "b <Enter> <Enter> 4 <Enter> 4 <Enter> 5 <Enter> <Esc>");
+    answer(e, {c.line});
+    EXPECT_EQ(e.s.text_at(19, 5, 32), "Adjust octave up or down (U/D)? ");
     EXPECT_EQ(bass_clef, c.bass ? 1 : 0);
-    EXPECT_EQ(s.text_at(6, 1, 1) + s.text_at(8, 1, 1) + s.text_at(10, 1, 1) + s.text_at(12, 1, 1),
+    EXPECT_EQ(e.s.text_at(6, 1, 1) + e.s.text_at(8, 1, 1) + e.s.text_at(10, 1, 1) + e.s.text_at(12, 1, 1),
               c.bass ? "BASS" : "    ");
-    for (int r : {5, 7, 9, 11, 13}) EXPECT_EQ(s.char_at(r, 1), ' ');
+    for (int r : {5, 7, 9, 11, 13}) EXPECT_EQ(e.s.char_at(r, 1), ' ');
   }
 }
 
+// The set-up asks first; the editor's O key asks again, each time building on
+// the factor as it stands.
 TEST(SetupQuestions, OctaveFactorBuildsOnItsValue) {
   struct Step {
     const char* line;
@@ -84,18 +87,16 @@ TEST(SetupQuestions, OctaveFactorBuildsOnItsValue) {
   };
   const Step steps[] = {{"u", 2.0f}, {"Up", 4.0f}, {"d", 2.0f}, {"D", 1.0f}, {"D", 0.5f},
                         {"x", 1.0f}, {"U", 2.0f}, {"", 1.0f},   {"u", 2.0f}, {"<C-z>", 1.0f}};
-  Session s(text_profile, [] {
-    for (;;) ask_octave();
-  });
+  Editor e(text_profile, {}, "t <Enter>");
+  bool first = true;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.line);
-    if (std::string(step.line) == "<C-z>") {
-      s.keys("<C-z>");
-    } else {
-      s.type_line(step.line);
-    }
+    if (!first) e.keys("o");
+    first = false;
+    EXPECT_EQ(e.s.text_at(19, 5, 32), "Adjust octave up or down (U/D)? ");
+    answer(e, {step.line});
     EXPECT_EQ(octave_factor, step.factor);
-    EXPECT_EQ(s.text_at(19, 5, 32), "Adjust octave up or down (U/D)? ");
+    if (e.s.text_at(20, 5, 9) == "How many ") answer(e, {"4", "4", "5"});  // the rest of the set-up
   }
 }
 
@@ -115,11 +116,11 @@ TEST(SetupQuestions, NumberAnswersOutsideTheirRangeAreReplaced) {
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.question) + " '" + c.line + "'");
-    Session s(text_profile, [] { ask_time_signature(); });
+    Editor e(text_profile, {}, "t <Enter> <Enter>");
     std::vector<std::string> lines{"4", "4", "5"};
     lines[static_cast<size_t>(c.question)] = c.line;
-    answer_setup(s, lines);
-    ASSERT_TRUE(s.finished());
+    answer(e, lines);
+    e.expect_mark(13, 6);
     const int beat = c.question == 2 ? tempo_table[c.expected] : 60;
     switch (c.question) {
       case 0: EXPECT_EQ(measure_ticks, c.expected * beat); break;
@@ -130,25 +131,20 @@ TEST(SetupQuestions, NumberAnswersOutsideTheirRangeAreReplaced) {
 }
 
 TEST(SetupQuestions, EmptyAnswersAfterAnEarlierSetUpGiveFourBeatsAndKeepTheTempo) {
-  Session s(text_profile, [] {
-    song_setup();
-    song_setup();
-  });
-  answer_setup(s, {"t", "", "3", "2", "7"});
-  answer_setup(s, {"t", "", "", "", ""});
-  ASSERT_TRUE(s.finished());
+  Editor e(text_profile, {}, "t <Enter> <Enter> 3 <Enter> 2 <Enter> 7 <Enter> <Esc>");
+  answer(e, {"t", "", "", "", ""});
+  e.expect_mark(13, 6);
   EXPECT_EQ(tempo, 7);
   EXPECT_EQ(measure_ticks, 4 * 44);  // 132 ticks left from before lie outside 1-20
   EXPECT_EQ(whole_ticks, 4 * 44);
 }
 
 TEST(SetupQuestions, TimeSignatureDrawnAndLengthsFormed) {
-  Session s(text_profile, [] { song_setup(); });
-  answer_setup(s, {"t", "", "3", "4", "5"});
-  ASSERT_TRUE(s.finished());
-  EXPECT_EQ(s.text_at(8, 3, 2), "3 ");
-  EXPECT_EQ(s.char_at(9, 3), LINE);
-  EXPECT_EQ(s.text_at(10, 3, 2), "4 ");
+  Editor e(text_profile, {}, UNANSWERED);
+  answer(e, {"t", "", "3", "4", "5"});
+  EXPECT_EQ(e.s.text_at(8, 3, 2), "3 ");
+  EXPECT_EQ(e.s.char_at(9, 3), LINE);
+  EXPECT_EQ(e.s.text_at(10, 3, 2), "4 ");
   EXPECT_EQ(whole_ticks, 240);
   EXPECT_EQ(measure_ticks, 180);
   EXPECT_EQ(note_ticks, 240);  // a fresh program's first selection is the whole note
@@ -157,52 +153,45 @@ TEST(SetupQuestions, TimeSignatureDrawnAndLengthsFormed) {
 }
 
 TEST(SetupQuestions, NoteTicksSetOnlyWhileZero) {
-  Session s(text_profile, [] {
-    song_setup();
-    con_read_key();  // a pause to look at the first song
-    note_ticks = 52;  // as a duration key of the first song left it
-    song_setup();
-  });
-  answer_setup(s, {"t", "", "4", "4", "5"});
+  Editor e(text_profile, {}, UNANSWERED);
+  answer(e, {"t", "", "4", "4", "5"});
   EXPECT_EQ(note_ticks, 240);
-  s.keys("x");
-  answer_setup(s, {"t", "", "4", "4", "0"});
-  ASSERT_TRUE(s.finished());
+  e.keys("<F7> <Esc>");  // an eighth selected in the first song, then a new song
+  EXPECT_EQ(note_ticks, 30);
+  answer(e, {"t", "", "4", "4", "0"});
   EXPECT_EQ(whole_ticks, 400);
-  EXPECT_EQ(note_ticks, 52);
+  EXPECT_EQ(note_ticks, 30);
 }
 
 TEST(SetupQuestions, TwoDigitSignatures) {
-  Session s(text_profile, [] {
-    song_setup();
-    ask_time_signature();  // as the editor's T key asks it again
-  });
-  answer_setup(s, {"t", "", "12", "16", "5"});
+  Editor e(text_profile, {}, UNANSWERED);
+  answer(e, {"t", "", "12", "16", "5"});
   // Twelve shows whole; of sixteen the space written after it leaves the 1.
-  EXPECT_EQ(s.text_at(8, 3, 2), "12");
-  EXPECT_EQ(s.text_at(10, 3, 2), "1 ");
-  answer_setup(s, {"3", "8", "5"});
-  ASSERT_TRUE(s.finished());
+  EXPECT_EQ(e.s.text_at(8, 3, 2), "12");
+  EXPECT_EQ(e.s.text_at(10, 3, 2), "1 ");
+  e.keys("t");  // the editor asks for the time signature again
+  answer(e, {"3", "8", "5"});
   // Nothing is blanked first: the old 2 stays beside the new 3.
-  EXPECT_EQ(s.text_at(8, 3, 2), "32");
-  EXPECT_EQ(s.text_at(10, 3, 2), "8 ");
+  EXPECT_EQ(e.s.text_at(8, 3, 2), "32");
+  EXPECT_EQ(e.s.text_at(10, 3, 2), "8 ");
   EXPECT_EQ(measure_ticks, 180);
-  EXPECT_EQ(s.text_at(23, 33, 14), "Hit ? for help");
+  EXPECT_EQ(e.s.text_at(23, 33, 14), "Hit ? for help");
 }
 
 TEST(SetupQuestions, NewSongResetsTheSongAndClearsTheScreen) {
-  Session s(text_profile, [] {
-    song_pitch[100] = 440;
-    song_count = 101;
-    key_sharp[20] = 1;
-    first_col = 30;
-    measure_fill = 17;
-    song_setup();
-  });
-  EXPECT_EQ(s.row_text(0), "");
-  answer_setup(s, {"b", "", "4", "4", "5"});
-  ASSERT_TRUE(s.finished());
-  EXPECT_EQ(song_pitch[100], 0);
+  Editor e(text_profile, {}, setup_keys(4, 4, 5));
+  // Key sharps on row 13 (and 6 and 20), a divider, two quarters: a song
+  // under way with a measure half full.
+  e.keys("s | <F5> + +");
+  ASSERT_EQ(song_count, 2);
+  ASSERT_EQ(key_sharp[20], 1);
+  ASSERT_EQ(first_col, 8);
+  ASSERT_EQ(measure_fill, 120);
+  e.keys("<Esc>");
+  EXPECT_EQ(e.s.row_text(0), "");
+  answer(e, {"b", "", "4", "4", "5"});
+  EXPECT_EQ(song_pitch[0], 0);
+  EXPECT_EQ(song_pitch[1], 0);
   EXPECT_EQ(song_count, 0);
   EXPECT_EQ(key_sharp[20], 0);
   EXPECT_EQ(first_col, 6);

@@ -12,12 +12,6 @@ using namespace editor_test;
 
 constexpr uint8_t QUARTER = 0x02;
 
-std::string repeat(const char* key, int times) {
-  std::string script;
-  for (int i = 0; i < times; ++i) script += std::string(key) + " ";
-  return script;
-}
-
 bool is_bar(const Session& s, int c) {
   for (int r = 6; r <= 12; ++r) {
     if (s.char_at(r, c) != VBAR) return false;
@@ -28,7 +22,7 @@ bool is_bar(const Session& s, int c) {
 TEST(StaveSpacing, QuartersInFourFourStandTwoApartWithABarAfterEachMeasure) {
   Editor e;  // 4/4
   e.keys("<Up> <Up> <Up> <Up> <F5>");  // the middle line
-  e.keys(repeat("+", 9).c_str());
+  e.keys(repeat("+", 9));
   for (int c : {6, 8, 10, 12, 15, 17, 19, 21, 24}) EXPECT_EQ(e.s.char_at(9, c), QUARTER) << "column " << c;
   for (int c : {7, 9, 11, 13, 16, 18, 20, 22, 25}) EXPECT_EQ(e.s.char_at(9, c), LINE) << "column " << c;
   EXPECT_TRUE(is_bar(e.s, 14));
@@ -43,7 +37,7 @@ TEST(StaveSpacing, ANoteEnteredAtColumnSeventyScrollsTheStaveOneColumn) {
   // A divider at 6 makes every measure start nine columns on from 7: the
   // eighth measure starts at 70.
   e.keys("<Up> <Up> <Up> <Up> | <F5>");
-  e.keys(repeat("+", 28).c_str());
+  e.keys(repeat("+", 28));
   e.expect_mark(9, 70);
   EXPECT_TRUE(is_bar(e.s, 69));
 

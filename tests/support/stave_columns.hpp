@@ -1,19 +1,25 @@
 #pragma once
-// Stave columns read off the screen as text, rows `top` to 17, to compare
+// Stave columns read off the screen as text, rows `top` to the stave's bottom, to compare
 // with what the renderer should have drawn there.
 #include <string>
 
+#include "console/console.hpp"
 #include "stave/stave.hpp"
 #include "tests/support/session.hpp"
 
-inline std::string column(const Session& s, int c, int top = 1) {
+inline std::string column(int c, int top = 1) {
   std::string text;
-  for (int r = top; r <= 17; ++r) text.push_back(static_cast<char>(s.char_at(r, c)));
+  for (int r = top; r <= STAVE_BOTTOM_ROW; ++r) {
+    text.push_back(static_cast<char>(con_screen().cells[static_cast<size_t>(r)][static_cast<size_t>(c)].ch));
+  }
   return text;
 }
 
+// The same, read while a session runs the program.
+inline std::string column(const Session&, int c, int top = 1) { return column(c, top); }
+
 inline std::string empty_column(int top = 1) {
   std::string text;
-  for (int r = top; r <= 17; ++r) text.push_back(static_cast<char>(stave_template[r]));
+  for (int r = top; r <= STAVE_BOTTOM_ROW; ++r) text.push_back(static_cast<char>(stave_template[r]));
   return text;
 }

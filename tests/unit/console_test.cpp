@@ -247,6 +247,28 @@ TEST_F(ConsoleTest, BreakKeyEndsTheProgramAtGetcheAndPuts) {
   devices.keyboard = &keyboard;
 }
 
+// Before a program chooses its devices (and for any it leaves out), the
+// do-nothing ones stand in: nothing is shown or heard, no key is waiting, and
+// waiting for a key ends the program instead of hanging.
+TEST(ConsoleWithoutDevices, ShowsNothingHearsNothingAndEndsWhenAKeyIsNeeded) {
+  con_reset();
+  devices = Devices{};
+  con_set_mode(6);
+  con_puts("shown nowhere");
+  con_present();
+  con_set_note_font(NoteFontTable{});
+  devices.speaker->tone(440, 10);
+  EXPECT_EQ(con_screen().cells[0][0].ch, 's');
+  EXPECT_EQ(con_poll_key(), key::NONE);
+  try {
+    con_read_key();
+    FAIL() << "waiting for a key without a keyboard must end the program";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, NO_KEYBOARD_EXIT_CODE);
+  }
+  con_reset();
+}
+
 TEST_F(ConsoleTest, PutsKeepsOtherTypedAheadKeysInOrder) {
   keyboard.feed(parse_key_script("a b"));
   keyboard.close();

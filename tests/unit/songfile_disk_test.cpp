@@ -404,3 +404,24 @@ TEST_F(SongDisk, AnUnreadableDirectoryGivesItsErrorNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+int write_new_song(int fd) { return ::write(fd, NEW_SONG.data(), NEW_SONG.size()) == static_cast<ssize_t>(NEW_SONG.size()) ? 0 : errno; }
+
+// Import writes its song this way unless told to replace: a file already
+// there, however it got there, is left as it was.
+TEST_F(SongDisk, WritingThatKeepsAnExistingFileFailsOnItAndLeavesNoTemporary) {
+  ASSERT_EQ(write_file_replacing("tune.sng", OLD_SONG), 0);
+  EXPECT_EQ(write_file_through("tune.sng", ExistingFile::KEEP, write_new_song), EEXIST);
+  EXPECT_EQ(read_bytes("tune.sng"), OLD_SONG);
+  ASSERT_EQ(write_file_through("fresh.sng", ExistingFile::KEEP, write_new_song), 0);
+  EXPECT_EQ(read_bytes("fresh.sng"), NEW_SONG);
+  ASSERT_EQ(write_file_through("tune.sng", ExistingFile::REPLACE, write_new_song), 0);
+  EXPECT_EQ(read_bytes("tune.sng"), NEW_SONG);
+  // The writer's own failure is the result, and nothing is put in place.
+  EXPECT_EQ(write_file_through("failed.sng", ExistingFile::KEEP, [](int) { return ENOSPC; }), ENOSPC);
+  EXPECT_EQ(entries(), (Names{"tune.sng", "fresh.sng"}));
+}
+
+}  // namespace

@@ -16,7 +16,7 @@ class Playback : public ::testing::Test {
   void SetUp() override {
     saved_ = devices;
     state_clear_all();
-    devices = Devices{nullptr, &display_, &speaker_};
+    devices = Devices{.display = &display_, .speaker = &speaker_};
   }
   void TearDown() override {
     devices = saved_;

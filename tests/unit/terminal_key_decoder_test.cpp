@@ -130,6 +130,15 @@ const std::vector<Case> cases = {
       {"Alt+minus", "\x1b-", {ext(0x82)}},
       {"Alt+equals", "\x1b=", {ext(0x83)}},
       {"Alt+O alone", "\x1bO", {ext(0x18)}},
+      // Alt with Esc, Enter, Backspace, Tab and Ctrl keys: the PC's Alt codes
+      // (Alt counts before Ctrl), never the plain key.
+      {"Alt+Esc", "\x1b\x1b", {ext(0x01)}},
+      {"Alt+Enter", "\x1b\r", {ext(0x1C)}},
+      {"Alt+Backspace", "\x1b\x7f", {ext(0x0E)}},
+      {"Alt+Tab", "\x1b\t", {ext(0xA5)}},
+      {"Ctrl+Alt+a", "\x1b\x01", {ext(0x1E)}},
+      {"kitty Ctrl+Alt+a", "\x1b[97;7u", {ext(0x1E)}},
+      {"kitty Meta+Up is Alt+Up", "\x1b[1;9A", {ext(0x98)}},
       // Plain bytes.
       {"Enter", "\r", {ch(13, scan::ENTER)}},
       {"Backspace as 127", "\x7f", {ch(8, scan::BACKSPACE)}},
@@ -155,6 +164,9 @@ const std::vector<Case> cases = {
       {"kitty Ctrl+a", "\x1b[97;5u", {ch(1, 0x1E)}},
       {"kitty Alt+a", "\x1b[97;3u", {ext(0x1E)}},
       {"modifyOtherKeys Ctrl+a", "\x1b[27;5;97~", {ch(1, 0x1E)}},
+      {"kitty Ctrl+Enter", "\x1b[13;5u", {ch(10, scan::ENTER)}},
+      {"kitty Ctrl+Tab", "\x1b[9;5u", {ext(0x94)}},
+      {"kitty Ctrl+bracket", "\x1b[91;5u", {ch(27, 0x1A)}},
       // Characters typed beyond ASCII, as code page 437 holds them.
       {"e acute", "\xc3\xa9", {ch(0x82, 0)}},
       {"u diaeresis", "\xc3\xbc", {ch(0x81, 0)}},
@@ -186,9 +198,6 @@ const std::vector<Case> cases = {
       {"unknown final byte", "\x1b[1;5X", {}},
       {"keypad centre", "\x1b[E", {}},
       {"unknown SS3 key", "\x1bOz", {}},
-      {"Alt+Esc", "\x1b\x1b", {}},
-      {"Alt+Enter", "\x1b\r", {}},
-      {"Alt+Backspace", "\x1b\x7f", {}},
       {"Alt+e acute", "\x1b\xc3\xa9", {}},
       {"Alt+bracket", "\x1b[", {}},
       {"unfinished CSI", "\x1b[1;5", {}},

@@ -81,6 +81,13 @@ TEST(WindowKeys, KeysWithCharacterCodesGiveThePcCodes) {
       {{"Alt+1", SDLK_1, SDL_SCANCODE_1, KMOD_LALT}, {0, 0x78}},
       {{"Alt+0", SDLK_0, SDL_SCANCODE_0, KMOD_LALT}, {0, 0x81}},
       {{"F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE}, {0, 0x85}},
+      // Modifiers as the PC counts them: Alt before Ctrl, none ever dropped.
+      {{"Alt+Up", SDLK_UP, SDL_SCANCODE_UP, KMOD_LALT}, {0, 0x98}},
+      {{"Ctrl+Alt+F1", SDLK_F1, SDL_SCANCODE_F1, KMOD_LCTRL | KMOD_LALT}, {0, 0x68}},
+      {{"Ctrl+Alt+a", SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL | KMOD_LALT}, {0, 0x1E}},
+      {{"Alt+Esc", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_LALT}, {0, 0x01}},
+      {{"Ctrl+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LCTRL}, {10, 0x1C}},
+      {{"Alt+1 on a layout with & there", SDLK_AMPERSAND, SDL_SCANCODE_1, KMOD_LALT}, {0, 0x78}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.press.what);
@@ -89,9 +96,11 @@ TEST(WindowKeys, KeysWithCharacterCodesGiveThePcCodes) {
     EXPECT_EQ(int(key->char_code), int(c.key.char_code));
     EXPECT_EQ(int(key->scan_code), int(c.key.scan_code));
   }
-  // Alt+A is not in the extended-key table; F11 neither.
+  // Alt+A is not in the extended-key table; F11 neither, nor Alt+Up: the
+  // editor has no use for them.
   EXPECT_EQ(translate_key(*key_from_press(SDLK_a, SDL_SCANCODE_A, KMOD_LALT)), 0xFF);
   EXPECT_EQ(translate_key(*key_from_press(SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE)), 0xFF);
+  EXPECT_EQ(translate_key(*key_from_press(SDLK_UP, SDL_SCANCODE_UP, KMOD_LALT)), 0xFF);
 }
 
 TEST(WindowKeys, TypingKeysWaitForTheirTextWhichKeepsTheLayoutsCharacter) {

@@ -1,6 +1,6 @@
 #include "console/console.hpp"
 #include "console/prompt.hpp"
-#include "shell/shell.hpp"
+#include "editor/editor.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
 #include "stave/stave.hpp"
@@ -47,7 +47,7 @@ void ask_clef() {
     // The word BASS beside the four spaces of the stave; the treble clef has no mark.
     const char* letters = "BASS";
     for (int16_t i = 0; i < 4; ++i) {
-      con_goto(static_cast<int16_t>(6 + 2 * i), 1);
+      con_goto(static_cast<int16_t>(STAVE_TOP_LINE_ROW + 1 + 2 * i), STAVE_CLEF_COL);
       con_putc(static_cast<uint8_t>(letters[i]));
     }
   } else {
@@ -78,13 +78,14 @@ void ask_time_signature() {
   ask_number(22, "Enter tempo (0-9): ", tempo, TEMPO_MIN, TEMPO_MAX, TEMPO_DEFAULT);
 
   // The signature is written over whatever an earlier one left there.
-  con_goto(8, 3);
+  constexpr int16_t above = STAVE_MIDDLE_LINE_ROW - 1, below = STAVE_MIDDLE_LINE_ROW + 1;
+  con_goto(above, STAVE_SIGNATURE_COL);
   con_printf("%d", measure_ticks);
-  con_goto(9, 3);
+  con_goto(STAVE_MIDDLE_LINE_ROW, STAVE_SIGNATURE_COL);
   con_putc(STAVE_LINE);
-  con_goto(10, 3);
+  con_goto(below, STAVE_SIGNATURE_COL);
   con_printf("%d", whole_ticks);
-  con_goto(10, 4);
+  con_goto(below, STAVE_SIGNATURE_COL + 1);
   con_putc(' ');
 
   // Both beat counts become tick lengths in place.

@@ -1,0 +1,66 @@
+#include "interchange/audio_file.hpp"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "sound/synth.hpp"
+
+namespace {
+
+constexpr int PIECE_FRAMES = 8192;  // rendered and written at a time
+// A WAV file counts its bytes in 32 bits.
+constexpr uint64_t WAV_MAX_FRAMES = (0xFFFFFFFFull - 1024) / sizeof(int16_t);
+
+static_assert(AUDIO_TAIL_FRAMES == SYNTH_FADE_FRAMES + SYNTH_DELAY_FRAMES);
+
+}  // namespace
+
+uint64_t audio_frames(const Notes& notes) {
+  return notes_total_ticks(notes) * SYNTH_FRAMES_PER_TICK + AUDIO_TAIL_FRAMES;
+}
+
+void audio_render(const Notes& notes, const std::function<bool(std::span<const int16_t>)>& take) {
+  SquareSynth synth;
+  std::vector<int16_t> piece(PIECE_FRAMES);
+  auto render = [&](uint16_t freq_hz, uint64_t frames) {
+    while (frames > 0) {
+      const int count = static_cast<int>(std::min<uint64_t>(frames, PIECE_FRAMES));
+      synth.render_frames(freq_hz, count, piece.data());
+      if (!take(std::span<const int16_t>(piece.data(), static_cast<size_t>(count)))) return false;
+      frames -= static_cast<uint64_t>(count);
+    }
+    return true;
+  };
+  // As the speaker feeds the device: tones of no ticks are skipped, and once
+  // the last tone is handed over the device takes silence.
+  for (const Note& note : notes) {
+    if (!render(note.freq_hz, static_cast<uint64_t>(note.ticks) * SYNTH_FRAMES_PER_TICK)) return;
+  }
+  render(0, AUDIO_TAIL_FRAMES);
+}
+
+std::string audio_write(int fd, AudioFormat format, const Notes& notes) {
+  const uint64_t frames = audio_frames(notes);
+  if (format == AudioFormat::WAV && frames > WAV_MAX_FRAMES) {
+    return "the song lasts " + ticks_text(notes_total_ticks(notes)) + ", too long for a WAV file (FLAC or Ogg hold it)";
+  }
+  SF_INFO info{};
+  info.samplerate = SYNTH_SAMPLE_RATE;
+  info.channels = 1;
+  info.format = format == AudioFormat::WAV    ? SF_FORMAT_WAV | SF_FORMAT_PCM_16
+                : format == AudioFormat::FLAC ? SF_FORMAT_FLAC | SF_FORMAT_PCM_16
+                                              : SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+  SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+  if (file == nullptr) return sf_strerror(nullptr);
+  std::string error;
+  audio_render(notes, [&](std::span<const int16_t> samples) {
+    const auto count = static_cast<sf_count_t>(samples.size());
+    if (sf_write_short(file, samples.data(), count) == count) return true;
+    error = sf_strerror(file);
+    return false;
+  });
+  if (sf_close(file) != 0 && error.empty()) error = "the file could not be finished";
+  return error;
+}

@@ -1,0 +1,503 @@
+#include "interchange/midi.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "sound/sound.hpp"
+#include "sound/synth.hpp"
+#include "state/state.hpp"
+
+namespace {
+
+// --- Facts of the Standard MIDI File format --------------------------------
+constexpr uint8_t NOTE_OFF = 0x80, NOTE_ON = 0x90, CONTROL = 0xB0, PROGRAM = 0xC0, PITCH_BEND = 0xE0;
+constexpr uint8_t META = 0xFF, SYSEX = 0xF0, SYSEX_ESCAPE = 0xF7;
+constexpr uint8_t META_TEMPO = 0x51, META_TIME_SIGNATURE = 0x58, META_END_OF_TRACK = 0x2F, META_SEQUENCER = 0x7F;
+constexpr uint8_t CC_DATA_ENTRY = 6, CC_DATA_ENTRY_FINE = 38, CC_NRPN_FINE = 98, CC_NRPN = 99, CC_RPN_FINE = 100,
+                  CC_RPN = 101;
+constexpr int BEND_CENTRE = 8192;        // a pitch bend value that leaves the key as it is
+constexpr int BEND_MAX = 16383;
+constexpr double DEFAULT_BEND_RANGE = 2.0;  // semitones at full bend, until the file says otherwise
+constexpr int KEYS = 128;
+constexpr uint32_t MAX_TEMPO_US = 0xFFFFFF;   // microseconds per quarter note, three bytes
+
+// --- What the writer puts in ------------------------------------------------
+// One MIDI tick is one of the song's ticks: a quarter note of q ticks has a
+// division of q and a tempo of q x 10 ms.
+constexpr uint32_t TICK_US = 10000;
+constexpr int MAX_QUARTER_TICKS = static_cast<int>(MAX_TEMPO_US / TICK_US);
+constexpr uint8_t SQUARE_LEAD_PROGRAM = 80;  // General MIDI's square-wave lead
+constexpr uint8_t VELOCITY = 100;
+constexpr uint8_t RELEASE_VELOCITY = 64;
+// Two rests in a row would come back as one long gap; this sequencer-specific
+// event, with the identifier kept for non-commercial use, stands where one
+// rest ends and the next begins. Players ignore it.
+constexpr std::array<uint8_t, 5> REST_MARK = {0x7D, 'r', 'e', 's', 't'};
+
+void put_u16(std::vector<uint8_t>& out, uint32_t value) {
+  out.push_back(static_cast<uint8_t>(value >> 8));
+  out.push_back(static_cast<uint8_t>(value));
+}
+void put_u32(std::vector<uint8_t>& out, uint32_t value) {
+  put_u16(out, value >> 16);
+  put_u16(out, value & 0xFFFF);
+}
+void put_variable(std::vector<uint8_t>& out, uint32_t value) {
+  uint8_t groups[4];
+  int count = 0;
+  do {
+    groups[count++] = static_cast<uint8_t>(value & 0x7F);
+    value >>= 7;
+  } while (value != 0 && count < 4);
+  while (count > 1) out.push_back(static_cast<uint8_t>(groups[--count] | 0x80));
+  out.push_back(groups[0]);
+}
+
+class TrackWriter {
+ public:
+  // Time passes before the next event.
+  void wait(uint32_t ticks) { delta_ += ticks; }
+  void event(std::initializer_list<uint8_t> bytes) {
+    put_variable(out_, delta_);
+    delta_ = 0;
+    out_.insert(out_.end(), bytes);
+  }
+  void meta(uint8_t type, std::span<const uint8_t> data) {
+    put_variable(out_, delta_);
+    delta_ = 0;
+    out_.push_back(META);
+    out_.push_back(type);
+    put_variable(out_, static_cast<uint32_t>(data.size()));
+    out_.insert(out_.end(), data.begin(), data.end());
+  }
+  std::vector<uint8_t> finish() {
+    meta(META_END_OF_TRACK, {});
+    return std::move(out_);
+  }
+
+ private:
+  std::vector<uint8_t> out_;
+  uint32_t delta_ = 0;
+};
+
+// The key and bend that sound freq_hz, or nothing when no key does.
+struct KeyAndBend {
+  uint8_t key;
+  int bend;
+};
+std::optional<KeyAndBend> key_and_bend(uint16_t freq_hz) {
+  const NearestKey nearest = nearest_key(freq_hz);
+  if (nearest.key < 0 || nearest.key >= KEYS) return std::nullopt;
+  // Bend range 2 semitones: 4096 steps a semitone.
+  const int bend = BEND_CENTRE + static_cast<int>(std::lround(nearest.cents / 100.0 * BEND_CENTRE / DEFAULT_BEND_RANGE));
+  return KeyAndBend{static_cast<uint8_t>(nearest.key), std::clamp(bend, 0, BEND_MAX)};
+}
+
+std::optional<uint8_t> power_of_two(int value) {
+  for (uint8_t shift = 0; shift <= 5; ++shift) {
+    if (value == 1 << shift) return shift;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+MidiWritten midi_write(const Notes& notes, const SongTiming& timing) {
+  MidiWritten written;
+  const int quarter = timing.quarter_ticks > 0 ? std::min(timing.quarter_ticks, MAX_QUARTER_TICKS)
+                                               : MIDI_DEFAULT_QUARTER_TICKS;
+  TrackWriter track;
+  // A time signature whose beat MIDI can write: a whole note of 1 to 32 beats,
+  // a power of two.
+  const std::optional<uint8_t> beat_shift = power_of_two(timing.beats_per_whole);
+  if (timing.beats_per_measure > 0 && timing.beats_per_measure < 256 && beat_shift) {
+    const auto clocks_per_beat = static_cast<uint8_t>(96 >> *beat_shift);  // 24 MIDI clocks a quarter
+    const uint8_t signature[] = {static_cast<uint8_t>(timing.beats_per_measure), *beat_shift, clocks_per_beat, 8};
+    track.meta(META_TIME_SIGNATURE, signature);
+  }
+  const uint32_t tempo_us = static_cast<uint32_t>(quarter) * TICK_US;
+  const uint8_t tempo[] = {static_cast<uint8_t>(tempo_us >> 16), static_cast<uint8_t>(tempo_us >> 8),
+                           static_cast<uint8_t>(tempo_us)};
+  track.meta(META_TEMPO, tempo);
+  track.event({PROGRAM, SQUARE_LEAD_PROGRAM});
+  // Bend range: registered parameter 0 set to 2 semitones, then deselected.
+  track.event({CONTROL, CC_RPN, 0});
+  track.event({CONTROL, CC_RPN_FINE, 0});
+  track.event({CONTROL, CC_DATA_ENTRY, 2});
+  track.event({CONTROL, CC_DATA_ENTRY_FINE, 0});
+  track.event({CONTROL, CC_RPN, 127});
+  track.event({CONTROL, CC_RPN_FINE, 127});
+
+  int bend = BEND_CENTRE;
+  bool after_rest = false;
+  for (const Note& note : notes) {
+    if (note.ticks == 0) continue;  // sounds for no time, as on the speaker
+    std::optional<KeyAndBend> sound;
+    if (synth_audible(note.freq_hz)) {
+      sound = key_and_bend(note.freq_hz);
+      if (!sound) ++written.unwritable;
+    }
+    if (!sound) {
+      if (after_rest) track.meta(META_SEQUENCER, REST_MARK);
+      track.wait(note.ticks);
+      after_rest = true;
+      continue;
+    }
+    if (sound->bend != bend) {
+      bend = sound->bend;
+      track.event({PITCH_BEND, static_cast<uint8_t>(bend & 0x7F), static_cast<uint8_t>(bend >> 7)});
+    }
+    track.event({NOTE_ON, sound->key, VELOCITY});
+    track.wait(note.ticks);
+    track.event({NOTE_OFF, sound->key, RELEASE_VELOCITY});
+    after_rest = false;
+  }
+  const std::vector<uint8_t> events = track.finish();
+
+  std::vector<uint8_t>& out = written.bytes;
+  out = {'M', 'T', 'h', 'd'};
+  put_u32(out, 6);
+  put_u16(out, 0);  // format 0: one track
+  put_u16(out, 1);
+  put_u16(out, static_cast<uint32_t>(quarter));
+  out.insert(out.end(), {'M', 'T', 'r', 'k'});
+  put_u32(out, static_cast<uint32_t>(events.size()));
+  out.insert(out.end(), events.begin(), events.end());
+  return written;
+}
+
+// --- Reading ---------------------------------------------------------------
+
+namespace {
+
+struct MidiError {
+  std::string reason;
+};
+
+// One event of a track that the reader needs, at its absolute MIDI tick.
+struct Event {
+  uint64_t tick = 0;
+  int track = 0;
+  uint8_t status = 0;  // NOTE_ON, NOTE_OFF, CONTROL, PITCH_BEND; META for a rest mark or the track's end
+  uint8_t channel = 0;
+  uint8_t data1 = 0;
+  uint8_t data2 = 0;
+};
+
+struct MidiFile {
+  int format = 0;
+  int division = 0;        // ticks per quarter note; 0 when the time is in frames
+  int frames_per_second = 0;  // frame time: 24, 25, 29 (29.97) or 30
+  int ticks_per_frame = 0;
+  int tracks = 0;
+  std::vector<Event> events;            // in file order, track by track
+  std::map<uint64_t, uint32_t> tempos;  // MIDI tick -> microseconds per quarter, the last one at a tick counting
+};
+
+class Reader {
+ public:
+  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  bool at_end() const { return pos_ >= bytes_.size(); }
+  size_t left() const { return bytes_.size() - pos_; }
+  uint8_t byte(const char* what) {
+    if (at_end()) throw MidiError{std::string("cut short in ") + what};
+    return bytes_[pos_++];
+  }
+  uint8_t peek() const { return bytes_[pos_]; }
+  uint32_t fixed(int count, const char* what) {
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | byte(what);
+    return value;
+  }
+  uint32_t variable(const char* what) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const uint8_t b = byte(what);
+      value = value << 7 | (b & 0x7F);
+      if ((b & 0x80) == 0) return value;
+    }
+    throw MidiError{std::string("a number longer than four bytes in ") + what};
+  }
+  std::span<const uint8_t> take(size_t count, const char* what) {
+    if (count > left()) throw MidiError{std::string("cut short in ") + what};
+    std::span<const uint8_t> taken = bytes_.subspan(pos_, count);
+    pos_ += count;
+    return taken;
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t pos_ = 0;
+};
+
+int data_bytes(uint8_t status) {
+  const uint8_t kind = status & 0xF0;
+  return kind == PROGRAM || kind == 0xD0 ? 1 : 2;
+}
+
+void read_track(std::span<const uint8_t> chunk, int track, MidiFile& file) {
+  Reader in(chunk);
+  uint64_t tick = 0;
+  uint8_t running = 0;
+  const std::string where = "track " + std::to_string(track + 1);
+  while (!in.at_end()) {
+    tick += in.variable(where.c_str());
+    if (in.at_end()) throw MidiError{"cut short in " + where};  // a time with no event after it
+    uint8_t status = in.peek();
+    if (status < 0x80) {
+      if (running == 0) throw MidiError{"data without a status in " + where};
+      status = running;
+    } else {
+      in.byte(where.c_str());
+    }
+    if (status == META) {
+      running = 0;
+      const uint8_t type = in.byte(where.c_str());
+      const std::span<const uint8_t> data = in.take(in.variable(where.c_str()), where.c_str());
+      if (type == META_TEMPO && data.size() >= 3) {
+        const uint32_t tempo = static_cast<uint32_t>(data[0] << 16 | data[1] << 8 | data[2]);
+        if (tempo > 0) file.tempos[tick] = tempo;
+      } else if (type == META_SEQUENCER && std::equal(data.begin(), data.end(), REST_MARK.begin(), REST_MARK.end())) {
+        file.events.push_back(Event{tick, track, META, 0, META_SEQUENCER, 0});
+      } else if (type == META_END_OF_TRACK) {
+        file.events.push_back(Event{tick, track, META, 0, META_END_OF_TRACK, 0});
+        return;  // nothing after the end counts
+      }
+      continue;
+    }
+    if (status == SYSEX || status == SYSEX_ESCAPE) {
+      running = 0;
+      in.take(in.variable(where.c_str()), where.c_str());
+      continue;
+    }
+    if (status >= 0xF0) throw MidiError{"a system message in " + where};
+    running = status;
+    Event event{tick, track, static_cast<uint8_t>(status & 0xF0), static_cast<uint8_t>(status & 0x0F), 0, 0};
+    event.data1 = in.byte(where.c_str()) & 0x7F;
+    if (data_bytes(status) == 2) event.data2 = in.byte(where.c_str()) & 0x7F;
+    if (event.status == NOTE_ON && event.data2 == 0) event.status = NOTE_OFF;
+    if (event.status == NOTE_ON || event.status == NOTE_OFF || event.status == CONTROL || event.status == PITCH_BEND) {
+      file.events.push_back(event);
+    }
+  }
+  file.events.push_back(Event{tick, track, META, 0, META_END_OF_TRACK, 0});
+}
+
+MidiFile parse(std::span<const uint8_t> bytes) {
+  Reader in(bytes);
+  MidiFile file;
+  if (bytes.size() < 4 || !std::equal(bytes.begin(), bytes.begin() + 4, "MThd")) {
+    throw MidiError{"not a MIDI file (no MThd header)"};
+  }
+  in.take(4, "the header");
+  const uint32_t header_length = in.fixed(4, "the header");
+  if (header_length < 6) throw MidiError{"a header of " + std::to_string(header_length) + " bytes"};
+  std::span<const uint8_t> header = in.take(header_length, "the header");
+  file.format = header[0] << 8 | header[1];
+  const int declared_tracks = header[2] << 8 | header[3];
+  const int division = header[4] << 8 | header[5];
+  if (file.format > 1) throw MidiError{"format " + std::to_string(file.format) + " (only formats 0 and 1 are read)"};
+  if (division & 0x8000) {
+    const int fps = 256 - (division >> 8);
+    if (fps != 24 && fps != 25 && fps != 29 && fps != 30) throw MidiError{"a frame rate of " + std::to_string(fps)};
+    file.frames_per_second = fps;
+    file.ticks_per_frame = division & 0xFF;
+    if (file.ticks_per_frame == 0) throw MidiError{"no ticks in a frame"};
+  } else {
+    if (division == 0) throw MidiError{"no ticks in a quarter note"};
+    file.division = division;
+  }
+  while (!in.at_end() && file.tracks < declared_tracks) {
+    const std::span<const uint8_t> id = in.take(4, "a chunk header");
+    const uint32_t length = in.fixed(4, "a chunk header");
+    const std::span<const uint8_t> chunk = in.take(length, "a track");
+    if (!std::equal(id.begin(), id.end(), "MTrk")) continue;  // chunks of other kinds are skipped, as the format asks
+    read_track(chunk, file.tracks, file);
+    ++file.tracks;
+  }
+  if (file.tracks == 0) throw MidiError{"no tracks"};
+  return file;
+}
+
+// Time on the song's tick line: each MIDI tick adds `step` units, and a tick
+// of 10 ms is `per_tick` units, so no time is ever rounded until the end.
+class Clock {
+ public:
+  explicit Clock(const MidiFile& file) : file_(file) {
+    if (file.division > 0) {
+      per_tick_ = static_cast<int64_t>(file.division) * TICK_US;
+      step_ = 500000;  // 120 quarter notes a minute until a tempo says otherwise
+      next_tempo_ = file.tempos.begin();
+    } else if (file.frames_per_second == 29) {  // 29.97 frames a second
+      per_tick_ = 30000LL * file.ticks_per_frame;
+      step_ = 100100;
+      next_tempo_ = file.tempos.end();
+    } else {
+      per_tick_ = static_cast<int64_t>(file.frames_per_second) * file.ticks_per_frame;
+      step_ = 100;
+      next_tempo_ = file.tempos.end();
+    }
+  }
+
+  // The song tick nearest MIDI tick `tick`; ticks are asked for in order.
+  uint64_t song_tick(uint64_t tick) {
+    for (;;) {
+      while (next_tempo_ != file_.tempos.end() && next_tempo_->first <= midi_tick_) {
+        step_ = next_tempo_->second;
+        ++next_tempo_;
+      }
+      if (midi_tick_ >= tick) break;
+      uint64_t until = tick;
+      if (next_tempo_ != file_.tempos.end()) until = std::min(until, next_tempo_->first);
+      int64_t add = 0;
+      if (__builtin_mul_overflow(static_cast<int64_t>(until - midi_tick_), step_, &add) ||
+          __builtin_add_overflow(units_, add, &units_)) {
+        throw MidiError{"longer than a song can be"};
+      }
+      midi_tick_ = until;
+    }
+    return static_cast<uint64_t>(units_ / per_tick_ + (units_ % per_tick_ * 2 >= per_tick_ ? 1 : 0));
+  }
+
+ private:
+  const MidiFile& file_;
+  std::map<uint64_t, uint32_t>::const_iterator next_tempo_;
+  int64_t per_tick_ = 1;
+  int64_t step_ = 1;
+  int64_t units_ = 0;
+  uint64_t midi_tick_ = 0;
+};
+
+struct Choice {
+  int track = -1;
+  int channel = -1;
+  size_t notes = 0;
+};
+
+constexpr int PERCUSSION_CHANNEL = 9;  // channel 10 holds drums, not tunes
+
+Choice choose(const MidiFile& file, const MidiReadOptions& options) {
+  std::map<std::pair<int, int>, size_t> counts;
+  for (const Event& e : file.events) {
+    if (e.status == NOTE_ON) ++counts[{e.track, e.channel}];
+  }
+  Choice best;
+  bool best_is_drums = true;
+  for (const auto& [where, count] : counts) {
+    if (options.track > 0 && where.first != options.track - 1) continue;
+    if (options.channel > 0 && where.second != options.channel - 1) continue;
+    // Drums only where nothing else was asked for or is there.
+    const bool drums = where.second == PERCUSSION_CHANNEL && options.channel == 0;
+    if (best.track < 0 || (best_is_drums && !drums) || (drums == best_is_drums && count > best.notes)) {
+      best = Choice{where.first, where.second, count};
+      best_is_drums = drums;
+    }
+  }
+  return best;
+}
+
+uint16_t song_frequency(double key) {
+  const double hz = std::round(key_frequency(key));
+  if (!(hz >= 1.0)) return 1;
+  if (hz > 65534.0) return 65534;  // 65535 would end the song file
+  const auto freq = static_cast<uint16_t>(hz);
+  return freq == SONG_END_MARK ? SONG_END_MARK + 1 : freq;  // the end mark would end playback
+}
+
+}  // namespace
+
+ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& options) {
+  try {
+    MidiFile file = parse(bytes);
+    if (options.track > file.tracks) {
+      throw MidiError{"no track " + std::to_string(options.track) + " (the file has " + std::to_string(file.tracks) + ")"};
+    }
+    Choice choice = choose(file, options);
+    const bool silent = choice.track < 0 && options.track == 0 && options.channel == 0 &&
+                        std::none_of(file.events.begin(), file.events.end(), [](const Event& e) { return e.status == NOTE_ON; });
+    if (silent) choice = Choice{0, 0, 0};  // a file of silence is the first track's time as rests
+    if (choice.track < 0) {
+      std::string where = options.track > 0 ? " in track " + std::to_string(options.track) : "";
+      if (options.channel > 0) where += " on channel " + std::to_string(options.channel);
+      throw MidiError{"no notes" + where};
+    }
+    // The chosen track's notes and marks, and the chosen channel's bends from
+    // any track, in time order; at the same time, in the order of the file.
+    std::vector<Event> line;
+    for (const Event& e : file.events) {
+      const bool own_track = e.track == choice.track;
+      if (e.status == META ? own_track
+                           : e.channel == choice.channel && (own_track || e.status == PITCH_BEND || e.status == CONTROL)) {
+        line.push_back(e);
+      }
+    }
+    std::stable_sort(line.begin(), line.end(), [](const Event& a, const Event& b) { return a.tick < b.tick; });
+
+    Clock clock(file);
+    NotesBuilder builder(options.max_notes);
+    std::array<bool, KEYS> held{};
+    int bend = BEND_CENTRE;
+    double bend_range = DEFAULT_BEND_RANGE;
+    int rpn = -1, rpn_fine = -1;  // the registered parameter data entry sets; -1 none
+    int sounding_key = -1;        // the key of the note being built; -1 in a rest
+    uint16_t sounding_hz = REST_PITCH;
+    uint64_t end_tick = 0;
+    size_t i = 0;
+    while (i < line.size() && !builder.full()) {
+      const uint64_t tick = line[i].tick;
+      bool struck_top = false, rest_mark = false;
+      int struck = -1;
+      for (; i < line.size() && line[i].tick == tick; ++i) {
+        const Event& e = line[i];
+        if (e.status == NOTE_ON && e.track == choice.track) {
+          held[e.data1] = true;
+          struck = std::max(struck, static_cast<int>(e.data1));
+        } else if (e.status == NOTE_OFF && e.track == choice.track) {
+          held[e.data1] = false;
+        } else if (e.status == PITCH_BEND) {
+          bend = e.data1 | e.data2 << 7;
+        } else if (e.status == CONTROL) {
+          if (e.data1 == CC_RPN) rpn = e.data2;
+          if (e.data1 == CC_RPN_FINE) rpn_fine = e.data2;
+          if (e.data1 == CC_NRPN || e.data1 == CC_NRPN_FINE) rpn = rpn_fine = -1;
+          const bool bend_range_selected = rpn == 0 && rpn_fine == 0;
+          if (bend_range_selected && e.data1 == CC_DATA_ENTRY) bend_range = e.data2;
+          if (bend_range_selected && e.data1 == CC_DATA_ENTRY_FINE) bend_range = std::floor(bend_range) + e.data2 / 100.0;
+        } else if (e.status == META && e.data1 == META_SEQUENCER) {
+          rest_mark = true;
+        } else if (e.status == META && e.data1 == META_END_OF_TRACK) {
+          end_tick = std::max(end_tick, tick);
+        }
+      }
+      // The highest key held sounds, bent as its channel is now.
+      int top = -1;
+      for (int key = KEYS - 1; key >= 0; --key) {
+        if (held[key]) {
+          top = key;
+          break;
+        }
+      }
+      struck_top = top >= 0 && struck == top;
+      const double bent = top + options.transpose + (bend - BEND_CENTRE) * bend_range / BEND_CENTRE;
+      const uint16_t hz = top >= 0 ? song_frequency(bent) : REST_PITCH;
+      const bool changed = top != sounding_key || hz != sounding_hz || struck_top || (top < 0 && rest_mark);
+      if (changed) {
+        const uint64_t at = clock.song_tick(tick);
+        builder.add(sounding_hz, at);
+        sounding_key = top;
+        sounding_hz = hz;
+      }
+    }
+    // The last note or gap runs to the track's end.
+    if (!builder.full()) builder.add(sounding_hz, clock.song_tick(end_tick));
+    const std::string track = "track " + std::to_string(choice.track + 1);
+    return builder.finish(silent ? track : track + ", channel " + std::to_string(choice.channel + 1));
+  } catch (const MidiError& e) {
+    ReadNotes failed;
+    failed.error = e.reason;
+    return failed;
+  }
+}

@@ -1,0 +1,84 @@
+#include "interchange/notes.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "sound/sound.hpp"
+#include "state/state.hpp"
+
+namespace {
+
+constexpr int A4_KEY = 69;
+constexpr double A4_HZ = 440.0;
+const char* const KEY_NAMES[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+
+}  // namespace
+
+Notes song_notes() {
+  Notes notes;
+  const int count = std::clamp<int>(song_count, 0, SONG_CAPACITY_MAX);
+  for (int i = 0; i < count; ++i) {
+    const uint16_t pitch = song_pitch[i];
+    if (pitch == 0 || pitch == SONG_END_MARK) break;  // where playback stops
+    notes.push_back(Note{pitch, song_duration[i]});
+  }
+  return notes;
+}
+
+void song_set_notes(const Notes& notes) {
+  const size_t room = static_cast<size_t>(std::max<int>(song_capacity() - 1, 0));
+  const size_t count = std::min(notes.size(), room);
+  for (size_t i = 0; i < count; ++i) {
+    song_pitch[i] = notes[i].freq_hz;
+    song_duration[i] = notes[i].ticks;
+  }
+  song_count = static_cast<int16_t>(count);
+}
+
+void NotesBuilder::add(uint16_t freq_hz, uint64_t end_tick) {
+  while (!cut_ && end_tick > end_tick_) {
+    const uint64_t ticks = std::min<uint64_t>(end_tick - end_tick_, UINT16_MAX);
+    if (notes_.size() == max_notes_) {
+      cut_ = true;
+      break;
+    }
+    notes_.push_back(Note{freq_hz, static_cast<uint16_t>(ticks)});
+    end_tick_ += ticks;
+  }
+}
+
+ReadNotes NotesBuilder::finish(std::string source) {
+  ReadNotes read;
+  read.notes = std::move(notes_);
+  read.cut = cut_;
+  read.source = std::move(source);
+  return read;
+}
+
+uint64_t notes_total_ticks(const Notes& notes) {
+  uint64_t total = 0;
+  for (const Note& note : notes) total += note.ticks;
+  return total;
+}
+
+NearestKey nearest_key(double freq_hz) {
+  const double exact = A4_KEY + 12.0 * std::log2(freq_hz / A4_HZ);
+  const double key = std::round(exact);
+  return NearestKey{static_cast<int>(key), 100.0 * (exact - key)};
+}
+
+double key_frequency(double key) { return A4_HZ * std::exp2((key - A4_KEY) / 12.0); }
+
+std::string key_name(int key) {
+  const int octave = (key >= 0 ? key / 12 : (key - 11) / 12) - 1;
+  const int pitch_class = ((key % 12) + 12) % 12;
+  return KEY_NAMES[pitch_class] + std::to_string(octave);
+}
+
+std::string ticks_text(uint64_t ticks) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%llu:%02llu.%02llu", static_cast<unsigned long long>(ticks / 6000),
+                static_cast<unsigned long long>(ticks / 100 % 60), static_cast<unsigned long long>(ticks % 100));
+  return text;
+}

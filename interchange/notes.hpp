@@ -1,0 +1,68 @@
+#pragma once
+// A song as the other formats see it: the notes it sounds, each a frequency
+// and a length in ticks of 10 ms. Readers and writers of other formats work
+// on such lists alone, so each is a pure function of its input.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Note {
+  uint16_t freq_hz = 0;  // REST_PITCH for a rest
+  uint16_t ticks = 0;
+  friend bool operator==(const Note&, const Note&) = default;
+};
+using Notes = std::vector<Note>;
+
+// What a reader of another format made of its input.
+struct ReadNotes {
+  Notes notes;
+  bool cut = false;    // the input held more notes than were asked for at most
+  std::string error;   // why the input could not be read; empty when it was
+  std::string source;  // what was read, for the user (the MIDI track and channel)
+};
+
+// Builds the notes of a reader from sounds and silences placed on a time
+// line of ticks: each note runs from where the last one ended, so that times
+// rounded to whole ticks never drift. A length of no ticks is dropped, one
+// beyond 65535 ticks becomes several notes of the same pitch.
+class NotesBuilder {
+ public:
+  explicit NotesBuilder(size_t max_notes) : max_notes_(max_notes) {}
+  // The sound (or REST_PITCH) from the end of the last one to end_tick.
+  void add(uint16_t freq_hz, uint64_t end_tick);
+  // True once more notes have come than are kept.
+  bool full() const { return cut_; }
+  uint64_t end_tick() const { return end_tick_; }
+  ReadNotes finish(std::string source);
+
+ private:
+  Notes notes_;
+  size_t max_notes_;
+  uint64_t end_tick_ = 0;
+  bool cut_ = false;
+};
+
+// The notes the song in memory sounds, in the order playback plays them:
+// up to song_count, ending at an empty entry or the end mark.
+Notes song_notes();
+// The notes in place of the song in memory (as many as it holds).
+void song_set_notes(const Notes& notes);
+
+// Ticks of all the notes together.
+uint64_t notes_total_ticks(const Notes& notes);
+
+// The nearest key of the equal-tempered scale (A above middle C, 440 Hz, is
+// key 69, middle C key 60) and how far freq_hz lies from it in cents.
+struct NearestKey {
+  int key = 0;
+  double cents = 0.0;  // -50 to +50
+};
+NearestKey nearest_key(double freq_hz);
+// The frequency of a key, with a fraction of a semitone.
+double key_frequency(double key);
+// "C4", "F#5", "A0": the key's name with its octave, middle C being C4.
+std::string key_name(int key);
+
+// "1:05.30": ticks as minutes, seconds and hundredths.
+std::string ticks_text(uint64_t ticks);

@@ -1,0 +1,415 @@
+#include "interchange/play_string.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "sound/sound.hpp"
+#include "sound/synth.hpp"
+#include "state/state.hpp"
+
+namespace {
+
+constexpr int NOTES = 84;  // seven octaves, C of octave 0 to B of octave 6
+constexpr int MIN_TEMPO = 32, MAX_TEMPO = 255;
+constexpr int MIN_LENGTH = 1, MAX_LENGTH = 64;
+constexpr int MAX_OCTAVE = 6;
+constexpr int MAX_DOTS = 40;  // the writer's longest note: 24000 x 1.5^40 / 32 ticks, far past any song
+// Ticks are counted in double precision up to here; a song is far shorter.
+constexpr double MAX_TICKS = 1e15;
+
+// Semitones above C of each letter A-G.
+constexpr int LETTER_SEMITONES[7] = {9, 11, 0, 2, 4, 5, 7};
+const char* const NOTE_LETTERS[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+
+// Ticks a note of 1/length of a whole note with `dots` dots lasts at `tempo`
+// quarter notes a minute: a quarter is 6000 / tempo ticks of 10 ms, and each
+// dot makes the note half as long again. Writer and reader both count time
+// with this one function, so the writer sees exactly what the reader will.
+constexpr auto DOT_FACTORS = [] {
+  std::array<double, MAX_DOTS + 1> factors{};
+  double factor = 1.0;
+  for (double& f : factors) {
+    f = factor;
+    factor *= 1.5;
+  }
+  return factors;
+}();
+
+double play_ticks(int tempo, int length, int dots) {
+  const double factor = dots <= MAX_DOTS ? DOT_FACTORS[static_cast<size_t>(dots)] : std::pow(1.5, dots);
+  return 24000.0 * factor / (static_cast<double>(tempo) * length);
+}
+
+// The song tick nearest a point of the time line.
+uint64_t nearest_tick(double ticks) { return static_cast<uint64_t>(std::floor(ticks + 0.5)); }
+
+// The editor's pitch of each note its tables hold, by note number (0 is C of
+// octave 0): the treble table from G below middle C up, the bass table (half
+// its values, as the bass clef sounds them) below that. The bass table's
+// second entry, a C flat that sounds above the table's B, is no note of its own.
+struct TablePitches {
+  int first = 0;               // note number of pitches[0]
+  std::vector<uint16_t> pitches;
+};
+
+TablePitches table_pitches() {
+  std::vector<uint16_t> treble;
+  for (uint16_t hz : treble_pitch_table) {
+    if (treble.empty() || hz > treble.back()) treble.push_back(hz);
+  }
+  std::vector<uint16_t> bass;
+  for (size_t i = 0; i < 37; ++i) {
+    if (i == 1) continue;
+    const auto hz = static_cast<uint16_t>(bass_pitch_table[i] / 2);
+    if (hz >= treble.front()) break;
+    if (bass.empty() || bass_pitch_table[i] / 2 > bass.back()) bass.push_back(hz);
+  }
+  constexpr int TREBLE_FIRST = 31;  // G of octave 2, the treble table's lowest note
+  TablePitches table;
+  table.first = TREBLE_FIRST - static_cast<int>(bass.size());
+  table.pitches = bass;
+  table.pitches.insert(table.pitches.end(), treble.begin(), treble.end());
+  return table;
+}
+
+uint16_t table_frequency(const TablePitches& table, int note) {
+  const int last = table.first + static_cast<int>(table.pitches.size()) - 1;
+  double hz = 0;
+  if (note < table.first) {
+    const int octaves = (table.first - note + 11) / 12;
+    hz = std::trunc(table.pitches[static_cast<size_t>(note + 12 * octaves - table.first)] * std::exp2(-octaves));
+  } else if (note > last) {
+    const int octaves = (note - last + 11) / 12;
+    hz = table.pitches[static_cast<size_t>(note - 12 * octaves - table.first)] * std::exp2(octaves);
+  } else {
+    hz = table.pitches[static_cast<size_t>(note - table.first)];
+  }
+  if (hz < 1) return 1;
+  if (hz > 65534) return 65534;
+  const auto freq = static_cast<uint16_t>(hz);
+  return freq == SONG_END_MARK ? SONG_END_MARK + 1 : freq;
+}
+
+int digits(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
+bool power_of_two(int value) { return (value & (value - 1)) == 0; }
+
+// --- Writing ---------------------------------------------------------------
+
+struct Timing {
+  int tempo = 0;
+  int length = 0;
+  int dots = 0;
+  double end = 0;  // where the note ends on the reader's time line
+};
+
+class TimingSearch {
+ public:
+  TimingSearch(int tempo, int length) : tempo_(tempo), length_(length) {}
+
+  // The timing of a note from `start` that ends at tick `target` (exactly,
+  // or one tick late, which keeps every note and the total within a tick),
+  // the cheapest to write; else the nearest there is (the shortest note of
+  // all, T255 L64, lasts 1.47 ticks, and the longest dotted ones are sparse).
+  std::pair<Timing, bool> choose(double start, double target) {
+    const double window_low = target - 0.5 - start, window_high = target + 1.5 - start;
+    std::optional<Timing> best, nearest;
+    int best_cost = 0;
+    double nearest_miss = 0;
+    for (int dots = 0; dots <= MAX_DOTS; ++dots) {
+      const double whole = play_ticks(1, 1, dots);  // ticks x tempo x length
+      // Past the window even at their shortest: so are all with more dots.
+      if (whole / (MAX_TEMPO * MAX_LENGTH) > window_high && nearest) break;
+      // Short of the window even at their longest.
+      if (whole / MIN_TEMPO < window_low && dots < MAX_DOTS) continue;
+      for (int length = MIN_LENGTH; length <= MAX_LENGTH; ++length) {
+        const double ideal = whole / (length * std::max(target - start, 0.5));
+        const int near = std::clamp(static_cast<int>(std::lround(ideal)), MIN_TEMPO, MAX_TEMPO);
+        for (int tempo : {tempo_, near, std::clamp(near - 1, MIN_TEMPO, MAX_TEMPO), std::clamp(near + 1, MIN_TEMPO, MAX_TEMPO)}) {
+          const Timing timing{tempo, length, dots, start + play_ticks(tempo, length, dots)};
+          const double miss = std::abs(timing.end - target);
+          if (!nearest || miss < nearest_miss) {
+            nearest = timing;
+            nearest_miss = miss;
+          }
+          const int64_t off = static_cast<int64_t>(nearest_tick(timing.end)) - static_cast<int64_t>(target);
+          if (off != 0 && off != 1) continue;
+          const int cost = (off == 0 ? 0 : 1000) + (tempo != tempo_ ? 1 + digits(tempo) : 0) +
+                           (length != length_ ? digits(length) : 0) + (power_of_two(length) ? 0 : 2) + dots;
+          if (!best || cost < best_cost) {
+            best = timing;
+            best_cost = cost;
+          }
+        }
+      }
+    }
+    if (best) {
+      tempo_ = best->tempo;
+      return {*best, true};
+    }
+    tempo_ = nearest->tempo;
+    return {*nearest, false};
+  }
+
+ private:
+  int tempo_;
+  int length_;
+};
+
+// The tempo and default length that time the song's most common note as a
+// plain quarter, eighth, half... where one does.
+std::pair<int, int> opening_timing(const Notes& notes) {
+  std::map<uint16_t, size_t> counts;
+  for (const Note& note : notes) {
+    if (note.ticks > 0) ++counts[note.ticks];
+  }
+  uint16_t common = 60;
+  size_t most = 0;
+  for (const auto& [ticks, count] : counts) {
+    if (count > most) {
+      common = ticks;
+      most = count;
+    }
+  }
+  for (int length : {4, 8, 2, 16, 1, 32, 64}) {
+    for (int tempo = MIN_TEMPO; tempo <= MAX_TEMPO; ++tempo) {
+      if (nearest_tick(play_ticks(tempo, length, 0)) == common && std::abs(play_ticks(tempo, length, 0) - common) < 1e-9) {
+        return {tempo, length};
+      }
+    }
+  }
+  return {std::clamp(static_cast<int>(std::lround(6000.0 / common)), MIN_TEMPO, MAX_TEMPO), 4};
+}
+
+}  // namespace
+
+uint16_t play_note_frequency(int note) { return table_frequency(table_pitches(), note); }
+
+PlayWritten play_string_write(const Notes& notes) {
+  PlayWritten written;
+  const TablePitches table = table_pitches();
+  std::array<double, NOTES> note_hz{};
+  for (int n = 0; n < NOTES; ++n) note_hz[static_cast<size_t>(n)] = table_frequency(table, n);
+  const double lowest = note_hz.front() * std::exp2(-0.5 / 12), highest = note_hz.back() * std::exp2(0.5 / 12);
+
+  const auto [tempo, length] = opening_timing(notes);
+  std::string& out = written.text;
+  out = "T" + std::to_string(tempo) + "L" + std::to_string(length) + "ML";
+  TimingSearch search(tempo, length);
+  int current_tempo = tempo, octave = -1;
+  double time = 0;      // where the reader stands on its time line
+  uint64_t target = 0;  // where the song's notes end, in ticks, carrying any note that could not be timed
+  for (const Note& note : notes) {
+    if (note.ticks == 0) continue;  // sounds for no time, as on the speaker
+    std::optional<int> written_note;
+    if (synth_audible(note.freq_hz)) {
+      if (note.freq_hz < lowest || note.freq_hz > highest) {
+        ++written.unwritable;
+      } else {
+        const double hz = note.freq_hz;
+        written_note = static_cast<int>(std::min_element(note_hz.begin(), note_hz.end(), [&](double a, double b) {
+                                          return std::abs(std::log(a / hz)) < std::abs(std::log(b / hz));
+                                        }) - note_hz.begin());
+      }
+    }
+    target += note.ticks;
+    auto [timing, timed] = search.choose(time, static_cast<double>(target));
+    if (!timed) {
+      ++written.untimed;
+      target = nearest_tick(timing.end);  // later notes keep their own lengths
+    }
+    if (timing.tempo != current_tempo) {
+      out += "T" + std::to_string(timing.tempo);
+      current_tempo = timing.tempo;
+    }
+    if (written_note) {
+      const int note_octave = *written_note / 12;
+      if (note_octave == octave + 1 && octave >= 0) {
+        out += ">";
+      } else if (note_octave == octave - 1) {
+        out += "<";
+      } else if (note_octave != octave) {
+        out += "O" + std::to_string(note_octave);
+      }
+      octave = note_octave;
+      out += NOTE_LETTERS[*written_note % 12];
+      if (timing.length != length) out += std::to_string(timing.length);
+    } else {
+      out += "P" + std::to_string(timing.length);
+    }
+    out.append(static_cast<size_t>(timing.dots), '.');
+    time = timing.end;
+  }
+  out += "\n";
+  return written;
+}
+
+// --- Reading ---------------------------------------------------------------
+
+namespace {
+
+struct PlayError {
+  std::string reason;
+};
+
+// The characters of the string: blanks and semicolons between commands are
+// skipped, letters are read in either case.
+class Scanner {
+ public:
+  explicit Scanner(std::string text) : text_(std::move(text)) {}
+  void skip_blanks() {
+    while (pos_ < text_.size() && (std::isspace(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == ';')) ++pos_;
+  }
+  bool at_end() {
+    skip_blanks();
+    return pos_ >= text_.size();
+  }
+  char next() {
+    skip_blanks();
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
+  }
+  bool take(char c) {
+    skip_blanks();
+    if (pos_ < text_.size() && std::toupper(static_cast<unsigned char>(text_[pos_])) == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  std::optional<int> number() {
+    skip_blanks();
+    if (pos_ >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[pos_]))) return std::nullopt;
+    long value = 0;
+    while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+      value = std::min(value * 10 + (text_[pos_] - '0'), 100000L);
+      ++pos_;
+    }
+    return static_cast<int>(value);
+  }
+  int in_range(const char* command, int low, int high) {
+    const size_t at = pos_;
+    const std::optional<int> value = number();
+    if (!value) throw PlayError{std::string("a number is missing after ") + command + where(at)};
+    if (*value < low || *value > high) {
+      throw PlayError{std::string(command) + " " + std::to_string(*value) + " is outside " + std::to_string(low) + "-" +
+                      std::to_string(high) + where(at)};
+    }
+    return *value;
+  }
+  int dots() {
+    int count = 0;
+    while (take('.')) ++count;
+    return count;
+  }
+  size_t position() const { return pos_; }
+  std::string where(size_t at) const { return " at character " + std::to_string(at + 1); }
+
+ private:
+  std::string text_;
+  size_t pos_ = 0;
+};
+
+// What is inside double quotes, when there are any: a PLAY statement as a
+// BASIC program holds it, or several.
+std::string play_text(std::string_view text) {
+  if (text.find('"') == std::string_view::npos) return std::string(text);
+  std::string inside;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == '\n') {
+      quoted = false;  // a BASIC line may leave its last string open
+    } else if (quoted) {
+      inside += c;
+    }
+  }
+  return inside;
+}
+
+}  // namespace
+
+ReadNotes play_string_read(std::string_view text, const PlayReadOptions& options) {
+  const TablePitches table = table_pitches();
+  Scanner in(play_text(text));
+  NotesBuilder builder(options.max_notes);
+  int tempo = 120, length = 4, octave = 4;
+  double sounding = 1.0;  // the part of each note that sounds: ML 1, MN 7/8, MS 3/4
+  double time = 0;
+  try {
+    while (!in.at_end() && !builder.full()) {
+      const size_t at = in.position();
+      const char command = in.next();
+      std::optional<int> note;  // a note number, or none for a rest
+      int note_length = length;
+      bool sound = false;
+      if (command >= 'A' && command <= 'G') {
+        int semitone = LETTER_SEMITONES[command - 'A'];
+        if (in.take('#') || in.take('+')) {
+          ++semitone;
+        } else if (in.take('-')) {
+          --semitone;
+        }
+        const std::optional<int> given = in.number();
+        if (given) {
+          if (*given < MIN_LENGTH || *given > MAX_LENGTH) {
+            throw PlayError{"length " + std::to_string(*given) + " is outside 1-64" + in.where(at)};
+          }
+          note_length = *given;
+        }
+        note = octave * 12 + semitone;
+        if (*note < 0 || *note >= NOTES) throw PlayError{"a note below octave 0 or above octave 6" + in.where(at)};
+        sound = true;
+      } else if (command == 'N') {
+        const int number = in.in_range("N", 0, NOTES);
+        if (number > 0) note = number - 1;
+        sound = true;
+      } else if (command == 'P') {
+        note_length = in.in_range("P", MIN_LENGTH, MAX_LENGTH);
+        sound = true;
+      } else if (command == 'L') {
+        length = in.in_range("L", MIN_LENGTH, MAX_LENGTH);
+      } else if (command == 'T') {
+        tempo = in.in_range("T", MIN_TEMPO, MAX_TEMPO);
+      } else if (command == 'O') {
+        octave = in.in_range("O", 0, MAX_OCTAVE);
+      } else if (command == '<') {
+        octave = std::max(octave - 1, 0);
+      } else if (command == '>') {
+        octave = std::min(octave + 1, MAX_OCTAVE);
+      } else if (command == 'M') {
+        const size_t mode_at = in.position();
+        const char mode = in.at_end() ? ' ' : in.next();
+        if (mode == 'L') {
+          sounding = 1.0;
+        } else if (mode == 'N') {
+          sounding = 7.0 / 8.0;
+        } else if (mode == 'S') {
+          sounding = 3.0 / 4.0;
+        } else if (mode != 'F' && mode != 'B') {  // foreground and background play change nothing here
+          throw PlayError{"M must be followed by L, N, S, F or B" + in.where(mode_at)};
+        }
+      } else if (command == 'X' || command == '=') {
+        throw PlayError{"variables and substrings (X, =) cannot be read" + in.where(at)};
+      } else {
+        throw PlayError{std::string("unexpected '") + command + "'" + in.where(at)};
+      }
+      if (!sound) continue;
+      const double ticks = play_ticks(tempo, note_length, in.dots());
+      if (time + ticks > MAX_TICKS) throw PlayError{"longer than a song can be"};
+      if (note) {
+        builder.add(table_frequency(table, *note + options.transpose), nearest_tick(time + ticks * sounding));
+      }
+      builder.add(REST_PITCH, nearest_tick(time + ticks));
+      time += ticks;
+    }
+  } catch (const PlayError& e) {
+    ReadNotes failed;
+    failed.error = e.reason;
+    return failed;
+  }
+  return builder.finish("");
+}

@@ -1,0 +1,112 @@
+#include "shell/command_line.hpp"
+
+#include <string_view>
+
+namespace {
+
+struct Option {
+  std::string_view name;
+  std::string_view help;  // its line in --help
+  void (*apply)(const BuildProfile& profile, EditorCommand& command);
+};
+
+std::string help_text(const BuildProfile& profile);
+
+void answer(EditorCommand& command, std::string text) {
+  command.run = false;
+  command.exit_code = 0;
+  command.to_stdout = std::move(text);
+}
+
+// Every option the editors take, in the order --help lists them.
+constexpr Option OPTIONS[] = {
+    {"--help", "show this help and end",
+     [](const BuildProfile& profile, EditorCommand& command) { answer(command, help_text(profile)); }},
+    {"--version", "show the name and version and end",
+     [](const BuildProfile& profile, EditorCommand& command) {
+       answer(command, std::string(profile.program_name) + " " + STAVERLY_VERSION + "\n");
+     }},
+};
+
+// The editor's keys, one line each in --help; the manual says more.
+struct KeyLine {
+  std::string_view keys;
+  std::string_view does;
+};
+constexpr KeyLine EDITOR_KEYS[] = {
+    {"Up Down PgUp PgDn", "one stave step up, down; to the top, bottom line"},
+    {"Left Right", "back or ahead one note (with Ctrl: one column)"},
+    {"F1 F3 F5 F7 F9 Shift+F9", "whole, half, quarter, eighth, 16th, 32nd note"},
+    {"F2 F4 F6 F8 F10", "dot, sharp, natural, flat, rest for the next entry"},
+    {"+  Space", "enter the note and sound it; hear the cursor's note"},
+    {"S F N", "key signature: sharp, flat or natural for this note"},
+    {"M  | \\", "end the measure here; a divider"},
+    {"O  T", "octave shift; time signature and tempo"},
+    {"P", "play the song so far, or (D) the defined block"},
+    {"B E  Ins Del", "defined block: begin, end; insert a copy, delete it"},
+    {"C  Esc", "clear the stave; discard the song, start a new one"},
+    {"Q", "leave the editor; the song plays once"},
+};
+constexpr KeyLine KEY_SUMMARY_KEY = {"? /", "every key on one screen; any key returns"};
+// Keys that some terminals keep for themselves, and what stands in for them.
+constexpr std::string_view TERMINAL_ALTERNATIVES =
+    "In a terminal that keeps keys for itself: Alt+1 ... Alt+0 for F1 ... F10,\n"
+    "F12 for Shift+F9, Alt+comma and Alt+period for Ctrl+Left and Ctrl+Right.\n";
+
+constexpr size_t KEY_COLUMN = 27;
+constexpr size_t OPTION_COLUMN = 13;
+
+std::string aligned(std::string_view left, size_t width, std::string_view right) {
+  std::string line = "  ";
+  line += left;
+  line.append(line.size() < width ? width - line.size() : 1, ' ');
+  line += right;
+  line += '\n';
+  return line;
+}
+
+std::string help_text(const BuildProfile& profile) {
+  const std::string name = profile.program_name;
+  std::string text = "Usage: " + name + " [OPTION]\n";
+  text += "Write, play and save square-wave melodies on a stave, ";
+  text += profile.graphics ? "in a window.\n\n" : "in this terminal.\n\n";
+  for (const Option& option : OPTIONS) text += aligned(option.name, OPTION_COLUMN, option.help);
+  text += "\nMain menu: 1 create a song, 2 play songs, 3 save the song, 4 alter a song,\n";
+  text += "5 leave. Editor keys:\n";
+  for (const KeyLine& key : EDITOR_KEYS) text += aligned(key.keys, KEY_COLUMN, key.does);
+  if (profile.has_help) text += aligned(KEY_SUMMARY_KEY.keys, KEY_COLUMN, KEY_SUMMARY_KEY.does);
+  if (!profile.graphics) text += TERMINAL_ALTERNATIVES;
+  text += "\nSongs are NAME.sng files in the current directory. The " + name + "(1)\n";
+  text += "manual tells more.\n";
+  return text;
+}
+
+void refuse(const BuildProfile& profile, EditorCommand& command, const std::string& what) {
+  const std::string name = profile.program_name;
+  command.run = false;
+  command.exit_code = USAGE_EXIT_CODE;
+  command.to_stderr = name + ": " + what + "\nTry '" + name + " --help' for more information.\n";
+}
+
+}  // namespace
+
+EditorCommand read_command_line(const BuildProfile& profile, std::span<const char* const> args) {
+  EditorCommand command;
+  for (const char* arg : args) {
+    const std::string_view word = arg;
+    const Option* found = nullptr;
+    for (const Option& option : OPTIONS) {
+      if (word == option.name) found = &option;
+    }
+    if (found != nullptr) {
+      found->apply(profile, command);
+    } else if (word.starts_with('-')) {
+      refuse(profile, command, "unknown option '" + std::string(word) + "'");
+    } else {
+      refuse(profile, command, "takes no file or other argument ('" + std::string(word) + "')");
+    }
+    // --help, --version and a refusal answer at once: what follows is not read.
+    if (!command.run) break;
+  }
+  return command;
+}

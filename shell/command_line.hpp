@@ -1,0 +1,25 @@
+#pragma once
+// The editors' command line, read before any device is opened or the
+// terminal touched: --help and --version answer and end the program, and
+// anything else the editors do not take is refused with a usage hint.
+#include <span>
+#include <string>
+
+#include "state/profile.hpp"
+
+// The code of a program given an option or argument it does not take
+// (EX_USAGE: 2 already means "not enough memory").
+inline constexpr int USAGE_EXIT_CODE = 64;
+
+// What the command line asks of an editor. An option that changes how the
+// editor runs is a row of the option table in command_line.cpp and a field
+// here.
+struct EditorCommand {
+  bool run = true;        // false: print what follows and end with exit_code
+  int exit_code = 0;
+  std::string to_stdout;  // the answer to --help or --version
+  std::string to_stderr;  // a refusal: one line, then the usage hint
+};
+
+// args: the words after the program's name.
+EditorCommand read_command_line(const BuildProfile& profile, std::span<const char* const> args);

@@ -1,0 +1,36 @@
+#pragma once
+// Where the stave stands on the editor screen: its rows and columns, named
+// once for the renderer and the editor alike.
+//
+//   row 0        the selection indicator (columns 0-10) and the count
+//   rows 1-17    the stave area: notes from row 2 (the mark's highest) to
+//                row 17, stems and flags a row above their heads
+//   rows 5-13    the frame, its five lines on the odd rows
+//   rows 18-22   the set-up questions and the editor's prompts
+#include <cstdint>
+
+inline constexpr int16_t STAVE_TOP_ROW = 1;           // highest row the stave area draws
+inline constexpr int16_t STAVE_HIGHEST_MARK_ROW = 2;  // highest row the mark and an entry reach
+inline constexpr int16_t STAVE_TOP_LINE_ROW = 5;      // the top line
+inline constexpr int16_t STAVE_MIDDLE_LINE_ROW = 9;   // the time signature's rule
+inline constexpr int16_t STAVE_BOTTOM_LINE_ROW = 13;  // the bottom line, where the mark starts
+inline constexpr int16_t STAVE_BOTTOM_ROW = 17;       // lowest row of the stave area
+
+inline constexpr int16_t STAVE_CLEF_COL = 1;        // BASS, letter by letter beside the spaces
+inline constexpr int16_t STAVE_SIGNATURE_COL = 3;   // the time signature, across the middle line
+inline constexpr int16_t STAVE_FRAME_LEFT_COL = 5;
+inline constexpr int16_t STAVE_FIRST_COL = 6;       // first column of the note area
+inline constexpr int16_t STAVE_SCROLL_FROM_COL = 70;  // from here on an advance scrolls instead of stepping
+inline constexpr int16_t STAVE_SCROLL_KEEP_COL = 72;  // where the mark stands while the stave scrolls
+inline constexpr int16_t STAVE_LAST_COL = 74;       // last column of the note area
+inline constexpr int16_t STAVE_FRAME_RIGHT_COL = 75;  // the right end, redrawn at each scroll
+// The keys that step the mark right stop here, so that the mark, a note
+// entered there and the cell after it stay on the screen's row.
+inline constexpr int16_t STAVE_LAST_STEP_COL = 78;
+
+// Row 1 of columns 0-10 belongs to the selection indicator, not the stave.
+inline constexpr int16_t STAVE_INDICATOR_LAST_COL = 10;
+
+// The editor's count of entries, "count=N", on row 0.
+inline constexpr int16_t STAVE_COUNT_ROW = 0;
+inline constexpr int16_t STAVE_COUNT_COL = 70;

@@ -1,0 +1,72 @@
+#!/usr/bin/python3
+"""The three programs' command line: --help and --version answer on standard
+output and end with code 0 before anything is opened (no screen drawn, the
+terminal's modes left alone, no sound device, no window, no font); an option
+or argument they do not take is refused on standard error with code 64."""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from harness import PROGRAMS, TIMEOUT, Terminal, run_tests
+
+BUILDS = ("text", "compact", "graphics")
+
+
+class CommandLineTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="staverly-args-")
+        self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
+        # Opening the sound device would create this file.
+        self.sound_file = os.path.join(self.work, "sound.raw")
+        self.env = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.sound_file}
+
+    def run_in_terminal(self, build, *args):
+        with Terminal(build, env=self.env, cwd=self.work, args=args) as t:
+            code = t.wait_exit()
+            self.assertEqual(t.modes(), t.modes_before)
+            return code, bytes(t.output)
+
+    def test_help_and_version_answer_without_opening_anything(self):
+        for build in BUILDS:
+            name = os.path.basename(PROGRAMS[build])
+            for option in ("--help", "--version"):
+                with self.subTest(build=build, option=option):
+                    code, output = self.run_in_terminal(build, option)
+                    self.assertEqual(code, 0, output)
+                    self.assertNotIn(b"\x1b", output)  # no screen, mode or cursor sequence
+                    self.assertFalse(os.path.exists(self.sound_file), "the sound device was opened")
+                    text = output.decode().replace("\r\n", "\n")
+                    if option == "--version":
+                        self.assertRegex(text, r"^%s [0-9]+\.[0-9]+\.[0-9]+\n$" % name)
+                    else:
+                        self.assertTrue(text.startswith("Usage: %s [OPTION]\n" % name), text)
+
+    def test_answers_go_to_standard_output_and_refusals_to_standard_error(self):
+        for build in BUILDS:
+            name = os.path.basename(PROGRAMS[build])
+            for args, code, stream in ((["--version"], 0, "stdout"), (["--help"], 0, "stdout"),
+                                       (["--verbose"], 64, "stderr"), (["tune"], 64, "stderr")):
+                with self.subTest(build=build, args=args):
+                    # No display at all: the graphics build must not try to open its window.
+                    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+                    env.update(self.env)
+                    proc = subprocess.run([PROGRAMS[build], *args], cwd=self.work, env=env,
+                                          stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                          timeout=TIMEOUT)
+                    self.assertEqual(proc.returncode, code, proc.stderr)
+                    used, unused = (proc.stdout, proc.stderr) if stream == "stdout" else (proc.stderr, proc.stdout)
+                    self.assertEqual(unused, "")
+                    self.assertNotEqual(used, "")
+                    if code == 64:
+                        lines = used.splitlines()
+                        self.assertEqual(len(lines), 2, used)
+                        self.assertTrue(lines[0].startswith(name + ": "), used)
+                        self.assertIn(args[0], lines[0])
+                        self.assertEqual(lines[1], "Try '%s --help' for more information." % name)
+                    self.assertFalse(os.path.exists(self.sound_file))
+
+
+if __name__ == "__main__":
+    run_tests()

@@ -1,0 +1,66 @@
+// The one UTF-8 decoder: whole characters, characters still arriving, and
+// bytes that are no character (how many to drop).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/utf8.hpp"
+
+namespace {
+
+using Kind = Utf8Char::Kind;
+
+TEST(Utf8, OneCharacterAtATime) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Kind kind;
+    size_t length;
+    char32_t ch;
+  };
+  const Case cases[] = {
+      {"ASCII", "a", Kind::character, 1, U'a'},
+      {"ASCII, more behind", "ab", Kind::character, 1, U'a'},
+      {"NUL", std::string(1, '\0'), Kind::character, 1, 0},
+      {"two bytes", "\xc3\xa9", Kind::character, 2, U'\u00E9'},
+      {"smallest two bytes", "\xc2\x80", Kind::character, 2, 0x80},
+      {"three bytes", "\xe2\x94\x80", Kind::character, 3, U'\u2500'},
+      {"highest three bytes", "\xef\xbf\xbf", Kind::character, 3, 0xFFFF},
+      {"four bytes", "\xf0\x9f\x98\x80", Kind::character, 4, 0x1F600},
+      {"highest character", "\xf4\x8f\xbf\xbf", Kind::character, 4, 0x10FFFF},
+      {"cut after the lead", "\xc3", Kind::incomplete, 0, 0},
+      {"cut inside three", "\xe2\x94", Kind::incomplete, 0, 0},
+      {"cut inside four", "\xf0\x9f\x98", Kind::incomplete, 0, 0},
+      {"stray continuation byte", "\x80", Kind::invalid, 1, 0},
+      {"byte never in UTF-8", "\xff", Kind::invalid, 1, 0},
+      {"long form of slash", "\xc0\xaf", Kind::invalid, 1, 0},
+      {"long form, three bytes", "\xe0\x80\xaf", Kind::invalid, 1, 0},
+      {"surrogate", "\xed\xa0\x80", Kind::invalid, 1, 0},
+      {"beyond Unicode", "\xf4\x90\x80\x80", Kind::invalid, 1, 0},
+      {"lead beyond Unicode", "\xf5\x80\x80\x80", Kind::invalid, 1, 0},
+      {"broken off by ASCII", "\xc3(", Kind::invalid, 1, 0},
+      {"broken off in the third byte", "\xe2\x94(", Kind::invalid, 2, 0},
+  };
+  for (const Case& c : cases) {
+    Utf8Char got = utf8_next(c.bytes);
+    EXPECT_EQ(got.kind, c.kind) << c.what;
+    EXPECT_EQ(got.length, c.length) << c.what;
+    if (c.kind == Kind::character) {
+      EXPECT_EQ(got.ch, c.ch) << c.what;
+    }
+  }
+}
+
+TEST(Utf8, EncodingAndDecodingAgree) {
+  for (char32_t ch : {char32_t{0x41}, char32_t{0x7F}, char32_t{0x80}, char32_t{0x7FF}, char32_t{0x800},
+                      char32_t{0x263A}, char32_t{0xFFFF}, char32_t{0x10000}, char32_t{0x10FFFF}}) {
+    std::string bytes;
+    utf8_append(bytes, ch);
+    Utf8Char back = utf8_next(bytes);
+    EXPECT_EQ(back.kind, Kind::character) << std::hex << int(ch);
+    EXPECT_EQ(back.length, bytes.size()) << std::hex << int(ch);
+    EXPECT_EQ(back.ch, ch) << std::hex << int(ch);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/command_line.hpp"
+
+namespace {
+
+EditorCommand read(const BuildProfile& profile, std::vector<const char*> args) {
+  return read_command_line(profile, args);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+const BuildProfile* const ALL_PROFILES[] = {&text_profile, &graphics_profile, &compact_profile};
+
+TEST(EditorCommandLine, WithoutArgumentsTheEditorRuns) {
+  const EditorCommand command = read(text_profile, {});
+  EXPECT_TRUE(command.run);
+  EXPECT_EQ(command.to_stdout, "");
+  EXPECT_EQ(command.to_stderr, "");
+}
+
+TEST(EditorCommandLine, EachWordIsAnsweredOrRefusedAndTheFirstAnswerCounts) {
+  enum Answer { HELP, VERSION, REFUSED };
+  struct Case {
+    std::vector<const char*> args;
+    Answer answer;
+    const char* refusal;  // the first line on standard error when refused
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, HELP, ""},
+      {{"--version"}, VERSION, ""},
+      {{"--help", "--version"}, HELP, ""},
+      {{"--version", "--help"}, VERSION, ""},
+      {{"--help", "--bogus"}, HELP, ""},  // an answer ends the reading
+      {{"--bogus", "--help"}, REFUSED, "unknown option '--bogus'"},
+      {{"-h"}, REFUSED, "unknown option '-h'"},
+      {{"--help=all"}, REFUSED, "unknown option '--help=all'"},
+      {{"--HELP"}, REFUSED, "unknown option '--HELP'"},
+      {{"-"}, REFUSED, "unknown option '-'"},
+      {{"tune.sng"}, REFUSED, "takes no file or other argument ('tune.sng')"},
+      {{""}, REFUSED, "takes no file or other argument ('')"},
+  };
+  for (const BuildProfile* profile : ALL_PROFILES) {
+    const std::string name = profile->program_name;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(name + " " + (c.args.empty() ? "" : c.args[0]) + (c.args.size() > 1 ? " ..." : ""));
+      const EditorCommand command = read(*profile, c.args);
+      EXPECT_FALSE(command.run);
+      switch (c.answer) {
+        case HELP:
+          EXPECT_EQ(command.exit_code, 0);
+          EXPECT_EQ(command.to_stdout.rfind("Usage: " + name + " [OPTION]\n", 0), 0u) << command.to_stdout;
+          EXPECT_EQ(command.to_stderr, "");
+          break;
+        case VERSION:
+          EXPECT_EQ(command.exit_code, 0);
+          EXPECT_EQ(command.to_stdout, name + " " + STAVERLY_VERSION + "\n");
+          EXPECT_TRUE(std::regex_match(STAVERLY_VERSION, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
+          EXPECT_EQ(command.to_stderr, "");
+          break;
+        case REFUSED:
+          EXPECT_EQ(command.exit_code, USAGE_EXIT_CODE);
+          EXPECT_EQ(USAGE_EXIT_CODE, 64);
+          EXPECT_EQ(command.to_stdout, "");
+          EXPECT_EQ(command.to_stderr, name + ": " + c.refusal + "\nTry '" + name +
+                                           " --help' for more information.\n");
+          break;
+      }
+    }
+  }
+}
+
+TEST(EditorCommandLine, HelpFitsTheScreenAndNamesWhatEachBuildHas) {
+  struct Case {
+    const BuildProfile* profile;
+    bool key_summary;           // "? /" is listed
+    bool terminal_alternatives; // the stand-ins for keys a terminal keeps
+    const char* display;
+  };
+  const Case cases[] = {
+      {&text_profile, true, true, "in this terminal."},
+      {&graphics_profile, false, false, "in a window."},
+      {&compact_profile, false, true, "in this terminal."},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.profile->program_name;
+    SCOPED_TRACE(name);
+    const std::string help = read(*c.profile, {"--help"}).to_stdout;
+    const std::vector<std::string> lines = lines_of(help);
+    EXPECT_LE(lines.size(), 26u);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
+    for (const char* option : {"  --help ", "  --version "}) EXPECT_NE(help.find(option), std::string::npos);
+    for (const char* key : {"F1 F3 F5 F7 F9 Shift+F9", "Ins Del", "Esc", "Q "}) {
+      EXPECT_NE(help.find(key), std::string::npos) << key;
+    }
+    EXPECT_NE(help.find(c.display), std::string::npos);
+    EXPECT_EQ(help.find("\n  ? /") != std::string::npos, c.key_summary);
+    EXPECT_EQ(help.find("Alt+1 ... Alt+0 for F1 ... F10") != std::string::npos, c.terminal_alternatives);
+    EXPECT_NE(help.find(name + "(1)"), std::string::npos);  // the manual
+  }
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+// The stave drawn on the screen model: frame, cursor mark, bar lines,
+// dividers, the scroll at the right end and clearing.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "console/console.hpp"
+#include "state/state.hpp"
+#include "stave/stave.hpp"
+#include "tests/support/console_fixture.hpp"
+#include "tests/support/stave_columns.hpp"
+
+namespace {
+
+// The renderer alone on a fresh console and state, in the text build unless
+// a test says otherwise.
+class StaveRenderer : public ConsoleFixture {
+ protected:
+  void SetUp() override {
+    build_profile = &text_profile;
+    state_clear_all();
+    ConsoleFixture::SetUp();
+  }
+  void TearDown() override {
+    build_profile = &text_profile;
+    ConsoleFixture::TearDown();
+  }
+};
+using StaveFrame = StaveRenderer;
+using StaveCursor = StaveRenderer;
+using StaveColumns = StaveRenderer;
+using StaveAdvance = StaveRenderer;
+using StaveScroll = StaveRenderer;
+using StaveClear = StaveRenderer;
+using StaveDivider = StaveRenderer;
+
+constexpr uint8_t MARK = 0xB0, LINE = 0xC4, VBAR = 0xB3;
+
+// The framed empty stave as it must look, row by row.
+std::array<std::string, 25> empty_stave() {
+  std::array<std::string, 25> rows;
+  for (auto& r : rows) r.assign(80, ' ');
+  auto line = [&](int row, char left, char right) {
+    rows[static_cast<size_t>(row)][5] = left;
+    for (int c = 6; c <= 74; ++c) rows[static_cast<size_t>(row)][static_cast<size_t>(c)] = static_cast<char>(LINE);
+    rows[static_cast<size_t>(row)][75] = right;
+  };
+  line(5, '\xDA', '\xBF');
+  line(7, '\xC3', '\xB4');
+  line(9, '\xC3', '\xB4');
+  line(11, '\xC3', '\xB4');
+  line(13, '\xC0', '\xD9');
+  for (int row : {6, 8, 10, 12}) {
+    rows[static_cast<size_t>(row)][5] = static_cast<char>(VBAR);
+    rows[static_cast<size_t>(row)][75] = static_cast<char>(VBAR);
+  }
+  return rows;
+}
+
+void expect_screen(const std::array<std::string, 25>& rows) {
+  for (int r = 0; r < 25; ++r) {
+    std::string row;
+    for (const Cell& cell : con_screen().cells[static_cast<size_t>(r)]) row.push_back(static_cast<char>(cell.ch));
+    EXPECT_EQ(row, rows[static_cast<size_t>(r)]) << "row " << r;
+  }
+}
+
+// An empty column with a bar line: lines 5 and 13 run through it.
+std::string bar_column() {
+  std::string text = empty_column();
+  for (int r = 6; r <= 12; ++r) text[static_cast<size_t>(r - 1)] = static_cast<char>(VBAR);
+  return text;
+}
+
+// A column of its own letter on every row 1-17, so a test can follow where
+// each column travels.
+void fill_column(int16_t c, char letter) {
+  for (int16_t r = 1; r <= 17; ++r) {
+    con_goto(r, c);
+    con_putc(static_cast<uint8_t>(letter));
+  }
+}
+
+// A fresh stave with the mark at (row, col), as the editor starts it.
+void fresh_stave(int16_t row, int16_t col) {
+  stave_draw_frame();
+  first_col = 6;
+  cursor_row = row;
+  cursor_col = col;
+  under_cursor = ' ';
+  con_goto(row, col);
+  stave_place_cursor(row, col);
+}
+
+TEST_F(StaveFrame, EmptyStaveCellByCell) {
+  con_goto(3, 3);
+  con_puts("left over");
+  stave_draw_frame();
+  expect_screen(empty_stave());
+}
+
+TEST_F(StaveFrame, TemplateHoldsTheFiveLines) {
+  for (int r = 0; r <= 17; ++r) {
+    bool line = r == 5 || r == 7 || r == 9 || r == 11 || r == 13;
+    EXPECT_EQ(stave_template[r], line ? LINE : ' ') << "row " << r;
+  }
+}
+
+TEST_F(StaveCursor, MoveRestoresTheCellUnderTheConsoleCursorAndSavesTheNewOne) {
+  fresh_stave(13, 6);  // mark on the bottom line
+  stave_move_cursor(12, 6);
+  EXPECT_EQ(ch(13, 6), LINE);
+  EXPECT_EQ(ch(12, 6), MARK);
+  EXPECT_EQ(under_cursor, ' ');
+  EXPECT_EQ(cursor().first, 12);
+  EXPECT_EQ(cursor().second, 6);
+}
+
+TEST_F(StaveCursor, CharacterWrittenOverTheMarkStaysWhenTheCallerStepsRight) {
+  fresh_stave(9, 20);
+  con_putc('#');
+  ++cursor_col;
+  stave_move_cursor(cursor_row, cursor_col);
+  EXPECT_EQ(ch(9, 20), '#');
+  EXPECT_EQ(ch(9, 21), MARK);
+  EXPECT_EQ(under_cursor, LINE);
+  EXPECT_EQ(cursor().second, 21);
+}
+
+TEST_F(StaveCursor, PlaceKeepsTheOldMarkAndReadsABlankCellAsASpace) {
+  fresh_stave(13, 6);
+  con_goto(3, 30);
+  con_putc(0);  // a cell holding 0 reads back as a space
+  stave_place_cursor(3, 30);
+  EXPECT_EQ(ch(13, 6), MARK);
+  EXPECT_EQ(ch(3, 30), MARK);
+  EXPECT_EQ(under_cursor, ' ');
+}
+
+TEST_F(StaveColumns, EraseWritesTheTemplateFromTheTopRowDown) {
+  stave_draw_frame();
+  fill_column(30, 'x');
+  fill_column(31, 'x');
+  stave_erase_column(30, 1);
+  stave_erase_column(31, 2);
+  EXPECT_EQ(column(30), empty_column());
+  EXPECT_EQ(column(31), "x" + empty_column(2));
+}
+
+TEST_F(StaveAdvance, StepsOneColumnWhileTheMeasureIsOpen) {
+  fresh_stave(11, 20);
+  measure_ticks = 240;
+  measure_fill = 60;
+  stave_advance_column();
+  EXPECT_EQ(cursor_col, 21);
+  EXPECT_EQ(ch(11, 21), MARK);
+  EXPECT_EQ(ch(11, 20), MARK);  // the mark left behind is the caller's to erase
+  EXPECT_EQ(measure_fill, 60);
+}
+
+TEST_F(StaveAdvance, FullMeasureDrawsABarLineThenStepsPastIt) {
+  fresh_stave(11, 20);
+  measure_ticks = 240;
+  measure_fill = 300;
+  stave_advance_column();
+  EXPECT_EQ(column(20), empty_column());  // the mark's cell was given back
+  EXPECT_EQ(column(21), bar_column());
+  EXPECT_EQ(cursor_col, 22);
+  EXPECT_EQ(ch(11, 22), MARK);
+  EXPECT_EQ(under_cursor, LINE);
+  EXPECT_EQ(measure_fill, 0);
+}
+
+// The note area from column 6 filled with letters a, b, c, ... so each
+// column can be followed through the scroll.
+void lettered_area(int16_t last_col) {
+  for (int16_t c = 6; c <= last_col; ++c) fill_column(c, static_cast<char>('A' + (c - 6) % 26));
+}
+
+char letter_of(int c) { return static_cast<char>('A' + (c - 6) % 26); }
+
+// The next column after a note at 70, in a measure still open: the advance
+// that scrolls the stave.
+void advance_after_a_note_at_seventy() {
+  first_col = 6;
+  cursor_row = 11;
+  cursor_col = 71;
+  measure_ticks = 240;
+  measure_fill = 60;
+  stave_advance_column();
+}
+
+TEST_F(StaveScroll, OpenMeasureAtTheRightScrollsOnceAndShowsTheMarkAtSeventyTwo) {
+  stave_draw_frame();
+  lettered_area(70);  // a note at 70; the cursor on the spacing column after it
+  con_goto(1, 0);
+  con_puts("dotted");  // row 1 of the indicator
+  con_goto(5, 75);
+  con_putc('z');  // the right end is redrawn by the scroll
+  advance_after_a_note_at_seventy();
+  for (int c = 6; c <= 69; ++c) EXPECT_EQ(ch(11, c), letter_of(c + 1)) << "column " << c;
+  EXPECT_EQ(ch(3, 6), letter_of(7));  // column 6 took column 7's contents
+  EXPECT_EQ(column(70), empty_column());
+  EXPECT_EQ(column(71), empty_column());
+  EXPECT_EQ(ch(11, 72), MARK);
+  EXPECT_EQ(under_cursor, LINE);
+  EXPECT_EQ(column(73), empty_column());
+  EXPECT_EQ(column(74), empty_column());
+  std::string right_end;
+  for (int r = 5; r <= 13; ++r) right_end.push_back(static_cast<char>(ch(r, 75)));
+  EXPECT_EQ(right_end, "\xBF\xB3\xB4\xB3\xB4\xB3\xB4\xB3\xD9");
+  // Row 1 of columns 0-10 never moves; from column 11 on it does.
+  EXPECT_EQ(text(1, 0, 11), "dottedABCDE");
+  EXPECT_EQ(ch(1, 11), letter_of(12));
+  EXPECT_EQ(cursor_col, 72);
+  EXPECT_EQ(measure_fill, 60);
+  EXPECT_EQ(cursor().first, 11);
+  EXPECT_EQ(cursor().second, 72);
+}
+
+TEST_F(StaveScroll, RowOneMovesRightOfTheIndicatorOnly) {
+  stave_draw_frame();
+  for (int16_t c = 0; c <= 13; ++c) {
+    con_goto(1, c);
+    con_putc(static_cast<uint8_t>('a' + c));
+    con_goto(2, c);
+    con_putc(static_cast<uint8_t>('A' + c));
+  }
+  first_col = 0;
+  cursor_row = 9;
+  cursor_col = 40;
+  stave_scroll_left();
+  // Row 2 moves all the way to column 0; row 1 only from column 11 on, and
+  // what column 11 held is dropped there.
+  EXPECT_EQ(text(2, 0, 14), "BCDEFGHIJKLMN ");
+  EXPECT_EQ(text(1, 0, 14), "abcdefghijkmn ");
+  // At first_col 0 the keep column is the cursor's own.
+  EXPECT_EQ(cursor_col, 40);
+}
+
+TEST_F(StaveScroll, NothingLeftOfFirstColMoves) {
+  stave_draw_frame();
+  lettered_area(40);
+  first_col = 21;
+  cursor_row = 13;
+  cursor_col = 75;  // 71 and beyond keep the mark at 72
+  stave_scroll_left();
+  for (int c = 6; c <= 20; ++c) EXPECT_EQ(ch(8, c), letter_of(c)) << "column " << c;
+  for (int c = 21; c <= 39; ++c) EXPECT_EQ(ch(8, c), letter_of(c + 1)) << "column " << c;
+  EXPECT_EQ(column(40), empty_column());
+  EXPECT_EQ(cursor_col, 72);
+  EXPECT_EQ(ch(13, 72), MARK);
+}
+
+TEST_F(StaveScroll, AfterABarLineTheStaveScrollsTwice) {
+  stave_draw_frame();
+  lettered_area(69);
+  first_col = 6;
+  cursor_row = 11;
+  cursor_col = 70;  // the spacing column after a note at 69
+  under_cursor = LINE;
+  con_goto(11, 70);
+  measure_ticks = 180;
+  measure_fill = 180;
+  stave_advance_column();
+  // The bar line drawn at 71 has moved two columns left; the note at 69 to 67.
+  EXPECT_EQ(column(69), bar_column());
+  EXPECT_EQ(ch(11, 67), letter_of(69));
+  EXPECT_EQ(column(68), empty_column());
+  EXPECT_EQ(ch(11, 72), MARK);
+  EXPECT_EQ(cursor_col, 72);
+  EXPECT_EQ(measure_fill, 0);
+  EXPECT_EQ(column(73), empty_column());
+}
+
+// When two scrolls bring a bar line under the mark, a third one follows; on
+// the lines that run through bar lines (5 and 13) the mark stays on the bar.
+TEST_F(StaveScroll, ABarLineUnderTheMarkAfterTwoScrollsGivesAThird) {
+  struct Case {
+    int16_t row;
+    int scrolls;
+  };
+  for (Case c : {Case{11, 3}, Case{6, 3}, Case{13, 2}, Case{5, 2}}) {
+    SCOPED_TRACE(c.row);
+    {
+      con_reset();
+      state_clear_all();
+      stave_draw_frame();
+      lettered_area(72);
+      first_col = 6;
+      cursor_row = c.row;
+      cursor_col = 73;  // spacing column after a note at 72
+      under_cursor = stave_template[c.row];
+      con_goto(c.row, 73);
+      measure_ticks = 60;
+      measure_fill = 60;
+      stave_advance_column();  // bar line at 74
+    }
+    EXPECT_EQ(ch(9, 74 - c.scrolls), VBAR);
+    EXPECT_EQ(ch(c.row, 72), MARK);
+    EXPECT_EQ(under_cursor, c.scrolls == 2 ? LINE : stave_template[c.row]);
+    EXPECT_EQ(ch(3, 72 - c.scrolls), letter_of(72));
+    EXPECT_EQ(cursor_col, 72);
+  }
+}
+
+TEST_F(StaveClear, EmptiesTheNoteAreaAndPutsTheMarkOnTheBottomLineAtFirstCol) {
+  stave_draw_frame();
+  con_goto(1, 1);
+  con_puts("dotted");
+  lettered_area(74);
+  first_col = 8;
+  cursor_row = 4;
+  cursor_col = 30;
+  stave_clear();
+  EXPECT_EQ(text(1, 0, 11), " dotteABCD ");  // row 1 is kept left of column 10
+  EXPECT_EQ(column(6), std::string(17, 'A'));      // left of first_col stays
+  EXPECT_EQ(column(7), std::string(17, 'B'));
+  EXPECT_EQ(column(8, 2).substr(0, 11), empty_column(2).substr(0, 11));  // rows 2-12; the mark is on 13
+  EXPECT_EQ(ch(1, 8), 'C');
+  EXPECT_EQ(column(9, 2), empty_column(2));
+  for (int c = 10; c <= 74; ++c) EXPECT_EQ(column(c), empty_column()) << "column " << c;
+  EXPECT_EQ(ch(13, 8), MARK);
+  EXPECT_EQ(cursor_row, 13);
+  EXPECT_EQ(cursor_col, 8);
+  EXPECT_EQ(under_cursor, LINE);
+}
+
+TEST_F(StaveDivider, CoversAllFiveLinesAndMovesFirstCol) {
+  fresh_stave(9, 20);
+  stave_draw_divider();
+  std::string divider = empty_column();
+  for (int r = 5; r <= 13; ++r) divider[static_cast<size_t>(r - 1)] = static_cast<char>(VBAR);
+  EXPECT_EQ(column(20), divider);
+  EXPECT_EQ(cursor_col, 21);
+  EXPECT_EQ(first_col, 21);
+  EXPECT_EQ(ch(9, 21), MARK);
+}
+
+TEST_F(StaveScroll, GraphicsBuildMovesTheSameCells) {
+  build_profile = &graphics_profile;
+  stave_draw_frame();
+  lettered_area(70);
+  advance_after_a_note_at_seventy();
+  EXPECT_EQ(ch(4, 6), letter_of(7));
+  EXPECT_EQ(ch(4, 69), letter_of(70));
+  EXPECT_EQ(ch(11, 72), MARK);
+}
+
+}  // namespace
