@@ -12,7 +12,6 @@
 #include "console/program_exit.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/terminal/terminal.hpp"
-#include "platform/window/window.hpp"
 #include "shell/command_line.hpp"
 #include "shell/shell.hpp"
 #include "songfile/recovery.hpp"
@@ -28,9 +27,35 @@ std::string directory_of_program() {
   return error ? std::string{} : program.parent_path().string();
 }
 
+// The build's display, which asks the speaker to get its sound device ready
+// once the first screen is up.
+class ShownFirst final : public Display {
+ public:
+  ShownFirst(Display& shown, DeviceSpeaker& speaker) : shown_(shown), speaker_(speaker) {}
+  void present(const Screen& screen) override {
+    shown_.present(screen);
+    if (!prepared_) {
+      prepared_ = true;
+      speaker_.prepare();
+    }
+  }
+  void set_mode(int mode) override { shown_.set_mode(mode); }
+  void set_note_font(const NoteFontTable& table) override { shown_.set_note_font(table); }
+
+ private:
+  Display& shown_;
+  DeviceSpeaker& speaker_;
+  bool prepared_ = false;
+};
+
 }  // namespace
 
-int run_build(const BuildProfile& profile, int argc, char** argv) {
+ScreenDevices open_terminal_screen(const BuildProfile&) {
+  std::shared_ptr<TerminalDevices> terminal = terminal_open();
+  return ScreenDevices{terminal, &terminal->keyboard(), &terminal->display()};
+}
+
+int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener open_screen) {
   // Answered before any device is opened: --help and --version leave the
   // terminal, the sound device and the display alone.
   // argv[0] is the program's name; a program started without one has argc 0.
@@ -43,22 +68,18 @@ int run_build(const BuildProfile& profile, int argc, char** argv) {
   }
   build_profile = &profile;
   program_dir = directory_of_program();
-  std::unique_ptr<Speaker> speaker;
-  std::unique_ptr<TerminalDevices> terminal;
-  std::unique_ptr<WindowDevices> window;
+  // Nothing of the sound system is loaded or opened yet: the first screen
+  // does not wait for it.
+  std::unique_ptr<DeviceSpeaker> speaker = audio_open();
+  ScreenDevices screen;
   try {
-    speaker = audio_open();  // before the screen is drawn
-    if (profile.graphics) {
-      window = window_open(profile.program_name);
-    } else {
-      terminal = terminal_open();
-    }
+    screen = open_screen(profile);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", profile.program_name, e.what());
     return 1;
   }
-  devices = window ? Devices{&window->keyboard(), &window->display(), speaker.get()}
-                   : Devices{&terminal->keyboard(), &terminal->display(), speaker.get()};
+  ShownFirst display(*screen.display, *speaker);
+  devices = Devices{screen.keyboard, &display, speaker.get()};
   int code = 0;
   bool started = true;
   try {
@@ -74,14 +95,20 @@ int run_build(const BuildProfile& profile, int argc, char** argv) {
   // user told where once the terminal is theirs again.
   std::string recovery_line;
   if (ended_from_outside(code)) recovery_line = recovery_message(song_recover(recovery_dir(), std::time(nullptr)));
-  if (started) con_present();
+  if (started) {
+    try {
+      con_present();
+    } catch (const ProgramExit&) {
+      // Asked to end again meanwhile (the window closed, an ending signal):
+      // the screen stays as it was last shown.
+    }
+  }
   devices = Devices{};
-  window.reset();
-  terminal.reset();
-  speaker.reset();
+  speaker.reset();  // the last sound plays out while the screen still shows
+  screen = ScreenDevices{};
   // The screen that said so has gone with the terminal's alternate screen:
   // say it again where the user will see it.
   if (code == NO_MEMORY_EXIT_CODE) std::fprintf(stderr, "%s: not enough memory\n", profile.program_name);
   if (!recovery_line.empty()) std::fprintf(stderr, "%s: %s\n", profile.program_name, recovery_line.c_str());
-  return code;
+  return audio_leave(code);
 }

@@ -1,4 +1,10 @@
 #include "cli/cli.hpp"
 #include "platform/audio/audio.hpp"
 
-int main(int argc, char** argv) { return cli_run(argc, argv, cli_profile, audio_open); }
+namespace {
+
+std::unique_ptr<Speaker> open_speaker() { return audio_open(); }
+
+}  // namespace
+
+int main(int argc, char** argv) { return audio_leave(cli_run(argc, argv, cli_profile, open_speaker)); }

@@ -5,42 +5,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <string>
 
 #include "cli/report.hpp"
+#include "console/ending.hpp"
+#include "console/program_exit.hpp"
 
 namespace {
 
-// The speaker is fed a few ticks at a time, so an ending signal is heard
-// within that much (the synthesiser joins pieces of one pitch into one tone).
+// The speaker is fed a few ticks at a time, so that the status line moves
+// on (the synthesiser joins pieces of one pitch into one tone).
 constexpr uint16_t PIECE_TICKS = 2;
 constexpr std::chrono::milliseconds REDRAW_EVERY{100};  // at most 10 times a second
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-volatile sig_atomic_t ending_signal = 0;
-
-extern "C" void on_ending_signal(int sig) { ending_signal = sig; }
-
-// Catches the ending signals while it lives, and gives the old handlers back.
-class EndingSignals {
- public:
-  EndingSignals() {
-    ending_signal = 0;
-    struct sigaction action {};
-    action.sa_handler = on_ending_signal;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) sigaction(ENDING_SIGNALS[i], &action, &saved_[i]);
-  }
-  ~EndingSignals() {
-    for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) sigaction(ENDING_SIGNALS[i], &saved_[i], nullptr);
-  }
-  EndingSignals(const EndingSignals&) = delete;
-  EndingSignals& operator=(const EndingSignals&) = delete;
-
- private:
-  struct sigaction saved_[std::size(ENDING_SIGNALS)] {};
-};
 
 void write_text(const std::string& text) {
   size_t done = 0;
@@ -95,15 +71,17 @@ class StatusLine {
 int cli_play(const Notes& notes, bool loop, SpeakerOpener open_speaker) {
   const uint64_t total = notes_total_ticks(notes);
   if (total == 0) return 0;
+  // Ctrl-C and the other ending signals end the playing at once, wherever
+  // the speaker waits (the speaker then ends the program from its wait).
   EndingSignals signals;
   StatusLine status;
-  {
+  try {
     std::unique_ptr<Speaker> speaker = open_speaker();
     do {
       uint64_t elapsed = 0;
-      for (size_t i = 0; i < notes.size() && ending_signal == 0; ++i) {
+      for (size_t i = 0; i < notes.size(); ++i) {
         const Note& note = notes[i];
-        for (uint16_t left = note.ticks; left > 0 && ending_signal == 0;) {
+        for (uint16_t left = note.ticks; left > 0;) {
           if (status.due()) status.draw(status_text(elapsed, total, i, notes.size(), note));
           const uint16_t piece = std::min(left, PIECE_TICKS);
           speaker->tone(note.freq_hz, piece);
@@ -111,8 +89,10 @@ int cli_play(const Notes& notes, bool loop, SpeakerOpener open_speaker) {
           elapsed += piece;
         }
       }
-    } while (loop && ending_signal == 0);
-  }  // the speaker lets what it holds play out
+    } while (loop);
+  } catch (const ProgramExit&) {
+    // An ending asked: the speaker stopped at once, without playing out.
+  }  // a song played to its end: the speaker lets what it holds play out
   status.clear();
-  return ending_signal == 0 ? 0 : 128 + ending_signal;
+  return ending_signal() == 0 ? 0 : 128 + ending_signal();
 }

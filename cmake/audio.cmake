@@ -12,4 +12,10 @@ if(BUILD_TESTING)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_test(NAME audio.disk_recording
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/audio/disk_recording_test.py $<TARGET_FILE:tone-probe>)
+
+  # A sound device that never opens is given up for the silent speaker, and an
+  # ending signal meanwhile ends the probe at once.
+  add_test(NAME audio.device_open
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/audio/device_open_test.py $<TARGET_FILE:tone-probe>)
+  set_tests_properties(audio.device_open PROPERTIES TIMEOUT 120)
 endif()

@@ -1,6 +1,7 @@
-# What the benchmarks in bench/ need built: present-log notes when the
-# graphics window shows each picture (loaded with LD_PRELOAD), for the
-# start-up times.
+# What the benchmarks in bench/ need built, loaded before a program with
+# LD_PRELOAD: present-log notes when the graphics window shows each picture
+# (for the start-up times); sound-log watches the sound device the program
+# opens (for how soon a key is heard, and whether the device is kept fed).
 add_library(present-log MODULE bench/shims/present_log.cpp)
 target_link_libraries(present-log PRIVATE ${CMAKE_DL_LIBS})
 set_target_properties(present-log PROPERTIES PREFIX "")
@@ -8,3 +9,8 @@ set_target_properties(present-log PROPERTIES PREFIX "")
 # The undo history's memory and speed.
 add_executable(undo-bench bench/undo_bench.cpp)
 target_link_libraries(undo-bench PRIVATE staverly_logic)
+
+add_library(sound-log MODULE bench/shims/sound_log.cpp)
+target_include_directories(sound-log PRIVATE ${SDL2_INCLUDE_DIRS})
+target_link_libraries(sound-log PRIVATE ${CMAKE_DL_LIBS})
+set_target_properties(sound-log PROPERTIES PREFIX "")

@@ -5,3 +5,8 @@ add_library(no-screen-images MODULE tests/e2e/shims/no_screen_images.cpp)
 target_include_directories(no-screen-images PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(no-screen-images PRIVATE ${CMAKE_DL_LIBS})
 set_target_properties(no-screen-images PROPERTIES PREFIX "")
+# The editors' own C++ runtime (see STAVERLY_STATIC_CXX_RUNTIME) can only be
+# refused memory through malloc.
+if(STAVERLY_CXX_RUNTIME_LINKED_IN)
+  target_compile_definitions(no-screen-images PRIVATE STAVERLY_CXX_RUNTIME_LINKED_IN)
+endif()

@@ -37,7 +37,8 @@ class Speaker {
  public:
   virtual ~Speaker() = default;
   // Sounds freq_hz for duration_ticks ticks of 10 ms; returns when the tone
-  // has (nearly) sounded.
+  // has (nearly) sounded. An ending asked before or meanwhile (see
+  // console/ending.hpp) ends the program from inside the wait, at once.
   virtual void tone(uint16_t freq_hz, uint16_t duration_ticks) = 0;
 };
 

@@ -18,7 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 // Plays notes notes of TICKS_PER_NOTE ticks; before note stop_at (if any) the
 // device stops taking sound. Returns measured / nominal time.
-double play(Speaker& speaker, int notes, int stop_at) {
+double play(DeviceSpeaker& speaker, int notes, int stop_at) {
   const auto start = Clock::now();
   for (int i = 0; i < notes; ++i) {
     if (i == stop_at) audio_device_stop(speaker);
@@ -41,12 +41,12 @@ int main(int argc, char** argv) {
   const int notes = static_cast<int>(seconds * 100 / TICKS_PER_NOTE);
 
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  std::unique_ptr<Speaker> silent = audio_open();
+  std::unique_ptr<DeviceSpeaker> silent = audio_open();
   report("no device at start (silent speaker)", notes, play(*silent, notes, -1));
   silent.reset();
 
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::unique_ptr<Speaker> device = audio_open_device();
+  std::unique_ptr<DeviceSpeaker> device = audio_open_device();
   if (!device) {
     std::printf("SDL's dummy driver is missing: no device cases\n");
     return 1;

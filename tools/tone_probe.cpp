@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "console/ending.hpp"
+#include "console/program_exit.hpp"
 #include "platform/audio/audio.hpp"
 #include "shell/command_line.hpp"
 
@@ -62,16 +64,27 @@ int main(int argc, char** argv) {
     uint16_t unused = 0;
     if (!read_word(argv[i], unused)) return refuse(std::string(argv[i]) + " is not a number from 0 to 65535");
   }
-  std::unique_ptr<Speaker> speaker = device_only ? audio_open_device() : audio_open();
-  if (!speaker) {
-    std::fprintf(stderr, "tone-probe: the sound device cannot be opened\n");
-    return 3;
+  // Ctrl-C and the other ending signals end the probe at once, wherever it
+  // waits (for a tone, for the device to open), with 128 + the signal.
+  EndingSignals ending;
+  try {
+    {
+      std::unique_ptr<Speaker> speaker = device_only ? audio_open_device() : audio_open();
+      if (!speaker) {
+        end_if_asked();
+        std::fprintf(stderr, "tone-probe: the sound device cannot be opened\n");
+        return 3;
+      }
+      for (int i = first; i + 1 < argc; i += 2) {
+        uint16_t hz = 0, ticks = 0;
+        read_word(argv[i], hz);
+        read_word(argv[i + 1], ticks);
+        speaker->tone(hz, ticks);
+      }
+    }  // the speaker waits for the last tone as it closes
+    end_if_asked();
+    return audio_leave(0);
+  } catch (const ProgramExit& e) {
+    return audio_leave(e.code);
   }
-  for (int i = first; i + 1 < argc; i += 2) {
-    uint16_t hz = 0, ticks = 0;
-    read_word(argv[i], hz);
-    read_word(argv[i + 1], ticks);
-    speaker->tone(hz, ticks);
-  }
-  return 0;  // the speaker waits for the last tone as it closes
 }

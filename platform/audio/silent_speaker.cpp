@@ -1,6 +1,6 @@
 #include "platform/audio/silent_speaker.hpp"
 
-#include <thread>
+#include "console/ending.hpp"
 
 namespace {
 
@@ -14,9 +14,10 @@ constexpr std::chrono::milliseconds FOLLOW_ON{20};
 }  // namespace
 
 void TimedSilentSpeaker::tone(uint16_t, uint16_t duration_ticks) {
+  end_if_asked();
   if (duration_ticks == 0) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - end_ > FOLLOW_ON) end_ = now;
   end_ += duration_ticks * TICK;
-  std::this_thread::sleep_until(end_);
+  ending_sleep_until(end_);  // an ending signal ends the program at once
 }

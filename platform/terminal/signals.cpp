@@ -15,7 +15,6 @@ namespace {
 
 // --- What the signal handlers may touch -----------------------------------
 
-volatile sig_atomic_t pending_signal = 0;  // a signal asked the program to end
 volatile sig_atomic_t window_resized = 0;
 volatile sig_atomic_t stop_asked = 0;      // SIGTSTP from outside
 volatile sig_atomic_t terminal_taken = 0;
@@ -24,7 +23,6 @@ termios saved_modes{};        // the terminal's modes as the program found them
 char reset_bytes[512];        // leaves the alternate screen, shows the cursor
 size_t reset_length = 0;
 
-const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 const int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 struct SavedAction {
@@ -53,18 +51,6 @@ void die_of(int sig) {
   raise(sig);  // delivered as this handler returns
 }
 
-extern "C" void on_ending_signal(int sig) {
-  int saved_errno = errno;
-  if (pending_signal != 0) {
-    // Asked twice while busy (playing, say): leave now.
-    die_of(sig);
-  } else {
-    pending_signal = sig;
-    wake('s');
-  }
-  errno = saved_errno;
-}
-
 extern "C" void on_crash_signal(int sig) { die_of(sig); }
 
 extern "C" void on_window_change(int) {
@@ -85,7 +71,6 @@ extern "C" void on_stop_signal(int) {
 
 bool signals_install() {
   if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  pending_signal = 0;
   window_resized = 0;
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
@@ -95,7 +80,6 @@ bool signals_install() {
     saved.sig = sig;
     sigaction(sig, &action, &saved.action);
   };
-  for (int sig : ending_signals) install(sig, on_ending_signal);
   for (int sig : crash_signals) install(sig, on_crash_signal);
   install(SIGWINCH, on_window_change);
   install(SIGTSTP, on_stop_signal);
@@ -118,8 +102,6 @@ void signals_drain_wake() {
   while (read(wake_pipe[0], drain, sizeof drain) > 0) {
   }
 }
-
-int signals_pending_end() { return pending_signal; }
 
 bool signals_take_resize() {
   if (!window_resized) return false;
@@ -151,3 +133,5 @@ void crash_restore_prepare(const termios& modes_found, const std::string& reset)
 }
 
 void crash_restore_arm(bool taken) { terminal_taken = taken ? 1 : 0; }
+
+void crash_restore_now() { restore_in_haste(); }

@@ -4,17 +4,17 @@
 //
 // The handlers only set a flag and wake the key wait, or, for a crash, put
 // the terminal back with bytes prepared beforehand and die of the same
-// signal. The terminal acts on the flags where it waits for keys: an ending
-// signal ends the program the ordinary way, so that everything is put back
-// on the way out; asked twice while busy (playing, say), it leaves at once.
+// signal. The terminal acts on the flags where it waits for keys. The ending
+// signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are the program's own ending
+// (console/ending.hpp), which the terminal catches while it is held.
 #include <termios.h>
 
 #include <string>
 
 // Opens the pipe that wakes the key wait and installs the handlers of the
-// ending signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT), the crash signals,
-// SIGWINCH and SIGTSTP, keeping those found. Called before curses starts, so
-// that curses installs none of its own. False when the pipe cannot be made.
+// crash signals, SIGWINCH and SIGTSTP, keeping those found. Called before
+// curses starts, so that curses installs none of its own. False when the
+// pipe cannot be made.
 bool signals_install();
 
 // The handlers found put back, and the pipe closed.
@@ -23,9 +23,6 @@ void signals_restore();
 // Readable when a handler has run since signals_drain_wake().
 int signals_wake_fd();
 void signals_drain_wake();
-
-// The ending signal that came, or 0.
-int signals_pending_end();
 
 // The window changed size since last asked.
 bool signals_take_resize();
@@ -47,3 +44,7 @@ void crash_restore_prepare(const termios& modes_found, const std::string& reset_
 // Whether the program holds the terminal now, so that a crash must put it
 // back.
 void crash_restore_arm(bool terminal_taken);
+
+// Puts the terminal back at once, if it is held: async-signal-safe, for a
+// program about to die of a signal.
+void crash_restore_now();

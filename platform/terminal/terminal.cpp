@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "console/ending.hpp"
 #include "console/program_exit.hpp"
 #include "platform/terminal/display.hpp"
 #include "platform/terminal/error_hold.hpp"
@@ -47,7 +49,6 @@ class CursesTerminal : public TerminalDevices, public Keyboard, public Display {
 
  private:
   [[noreturn]] void give_up_start(const char* why);
-  void end_if_asked();
   void stop_if_asked();
   void follow_window_size();
   void drop_keys_if_too_small();
@@ -55,6 +56,10 @@ class CursesTerminal : public TerminalDevices, public Keyboard, public Display {
   SCREEN* curses_ = nullptr;
   bool open_ = false;
   termios saved_modes_{};  // the terminal's modes as the program found them
+  // SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program the ordinary way
+  // while the terminal is held, so that everything is put back on the way
+  // out; asked twice while it is stuck, the terminal is put back at once.
+  std::optional<EndingSignals> ending_;
   TtyInput input_;
   CursesDisplay display_;
 };
@@ -90,6 +95,9 @@ CursesTerminal::CursesTerminal() {
 
   // Ours before curses starts, so that curses installs none of its own.
   if (!signals_install()) throw std::runtime_error("cannot create a pipe");
+  ending_.emplace(crash_restore_now);
+  // The terminal closing ends the program wherever it waits, as SIGHUP.
+  ending_watch_hangup(STDIN_FILENO);
   error_hold_start();
   use_tioctl(TRUE);
   curses_ = newterm(nullptr, stdout, stdin);
@@ -136,6 +144,8 @@ CursesTerminal::CursesTerminal() {
 // cannot be shown.
 void CursesTerminal::give_up_start(const char* why) {
   error_hold_give_back();
+  ending_watch_hangup(-1);
+  ending_.reset();
   signals_restore();
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes_);
   const char* term = std::getenv("TERM");
@@ -153,14 +163,9 @@ void CursesTerminal::close_terminal() {
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes_);
   std::fflush(stderr);
   error_hold_give_back();
+  ending_watch_hangup(-1);
+  ending_.reset();
   signals_restore();
-}
-
-// SIGINT, SIGTERM, SIGHUP or SIGQUIT from outside end the program the
-// ordinary way, so that everything is put back on the way out.
-void CursesTerminal::end_if_asked() {
-  int sig = signals_pending_end();
-  if (sig != 0) throw ProgramExit{128 + sig};
 }
 
 // Stopped from outside: the terminal goes back to the shell as it was while

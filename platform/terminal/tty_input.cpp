@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
-#include "console/program_exit.hpp"
+#include "console/ending.hpp"
 #include "platform/terminal/signals.hpp"
 
 namespace {
@@ -34,17 +35,20 @@ void TtyInput::settle_lone_escape() {
   if (decoder_.holding() && escape_wait_left_ms() <= 0) decoder_.silence();
 }
 
-// Waits up to timeout_ms (-1: without end) for bytes, a signal or a window
-// change, and decodes what came. False when no byte came.
+// Waits up to timeout_ms (-1: without end) for bytes, a signal, a window
+// change or an ending asked, and decodes what came. False when no byte came.
 bool TtyInput::read_keys(int timeout_ms) {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_wake_fd(), POLLIN, 0}};
-  if (poll(fds, 2, timeout_ms) <= 0) return false;
+  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {signals_wake_fd(), POLLIN, 0}, {ending_fd(), POLLIN, 0}};
+  if (poll(fds, 3, timeout_ms) <= 0) return false;
   if (fds[1].revents & POLLIN) signals_drain_wake();
   if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
   unsigned char bytes[512];
   ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-  if (n <= 0) program_exit(NO_KEYBOARD_EXIT_CODE);  // the terminal has gone
+  if (n <= 0) {
+    ending_ask(SIGHUP);  // the terminal has gone: as a shell reports a program ended by SIGHUP
+    end_if_asked();
+  }
   // An ESC that ended everything typed so far, a pause ago, was the Esc key.
   // (One cut off by a full read is not: the rest was already waiting.)
   if (all_read_) settle_lone_escape();

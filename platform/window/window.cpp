@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "console/ending.hpp"
 #include "console/program_exit.hpp"
 #include "platform/window/builtin_font.hpp"
 #include "platform/window/keymap.hpp"
@@ -24,7 +26,12 @@ constexpr int ASPECT_W = 4, ASPECT_H = 3;  // the shape of the display the scree
 class SdlWindow final : public WindowDevices, private Keyboard, private Display {
  public:
   explicit SdlWindow(const char* title) : title_(title) {
+    // SIGINT and SIGTERM end the program as in the text builds (128 + the
+    // signal), not as a closed window: SDL must not turn them into a quit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    ending_.emplace();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      ending_.reset();
       throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
     // Without a display SDL falls back to drawing nowhere: the program would
@@ -34,16 +41,25 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
     bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (invisible && (asked == nullptr || *asked == '\0')) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      ending_.reset();
       throw std::runtime_error("cannot open a window: no X11 or Wayland display could be reached");
     }
+    // An ending asked while the program waits for an event wakes the wait.
+    watch_.emplace([] {
+      SDL_Event wake{};
+      wake.type = SDL_USEREVENT;
+      SDL_PushEvent(&wake);
+    });
   }
 
   ~SdlWindow() override {
+    watch_.reset();
     if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
     if (frame_ != nullptr) SDL_DestroyTexture(frame_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ending_.reset();
   }
 
   Keyboard& keyboard() override { return *this; }
@@ -54,11 +70,13 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
   bool key_waiting() override {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event);
+    end_if_asked();
     return !keys_.empty() || closed_;
   }
 
   KeyEvent take_key() override {
     for (;;) {
+      end_if_asked();
       end_if_closed();
       if (!keys_.empty()) {
         KeyEvent key = keys_.front();
@@ -82,6 +100,7 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
     // close asked for meanwhile takes effect here, not only at the next key.
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event);
+    end_if_asked();
     end_if_closed();
   }
 
@@ -255,6 +274,8 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
   std::deque<KeyEvent> keys_;          // keys pressed, not yet taken
   bool text_belongs_to_key_ = false;   // the last press was a whole key
   uint8_t text_scan_code_ = 0;         // scan code of the key whose text is due
+  std::optional<EndingSignals> ending_;  // ending signals caught while the window is open
+  std::optional<EndingWatch> watch_;     // wakes the event wait when one comes
   bool closed_ = false;                // the user closed the window
   bool exit_thrown_ = false;           // the program has been told to end
 };

@@ -132,6 +132,33 @@ TERM_KEYSETS = {"xterm-256color": "xterm", "xterm": "xterm", "tmux-256color": "t
 COMMON_KEYS = {"Enter": "\r", "Esc": "\x1b", "Tab": "\t", "Backspace": "\x7f", "Space": " "}
 
 
+# System calls in which a program's main thread may wait (x86-64 numbers).
+_CLOCK_NANOSLEEP, _FUTEX, _NANOSLEEP, _POLL, _PPOLL = 230, 202, 35, 7, 271
+
+
+def _main_thread_syscall(pid):
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            return f.read().split()
+    except OSError:
+        return []
+
+
+def waiting_out_a_tone(pid):
+    """True when the main thread of process pid waits out a tone: it sleeps,
+    or waits on files with a time limit (the sound device's progress, or only
+    the clock, while an ending signal may wake it)."""
+    fields = _main_thread_syscall(pid)
+    if not fields or fields[0] == "running":
+        return False
+    number, args = int(fields[0]), [int(a, 16) for a in fields[1:7]]
+    if number == _POLL:
+        return args[2] not in (0xFFFFFFFF, 0xFFFFFFFFFFFFFFFF)
+    if number == _PPOLL:
+        return args[2] != 0
+    return number in (_CLOCK_NANOSLEEP, _FUTEX, _NANOSLEEP)
+
+
 class _Screen(pyte.Screen):
     """pyte's screen plus REP (repeat the last character), which ncurses
     uses for runs of one character under xterm-256color."""
@@ -147,6 +174,11 @@ class _Screen(pyte.Screen):
 
     def repeat_last(self, count=1, *args, **kwargs):
         super().draw(self._last * max(1, count))
+
+    def select_graphic_rendition(self, *attrs, private=False):
+        # CSI > ... m sets keyboard modes (vim sends it), not colours.
+        if not private:
+            super().select_graphic_rendition(*attrs)
 
 
 class _Stream(pyte.ByteStream):
@@ -197,9 +229,14 @@ class Terminal:
         self.state_home = tempfile.mkdtemp(prefix="staverly-state-")
         environment["XDG_STATE_HOME"] = self.state_home
         environment.update(env or {})
-        path = PROGRAMS.get(program, program)
-        self.proc = subprocess.Popen([path] + list(args), stdin=self.slave, stdout=self.slave, stderr=self.slave,
+        # A short name or a path, with its arguments; or a whole command line
+        # (a list).
+        argv = [PROGRAMS.get(program, program)] + list(args) if isinstance(program, str) else list(program)
+        self.proc = subprocess.Popen(argv, stdin=self.slave, stdout=self.slave, stderr=self.slave,
                                      cwd=cwd, env=environment, preexec_fn=_take_terminal, close_fds=True)
+        # The process whose waits are watched: the program, or, when a
+        # command line starts it under a shell, the program once found.
+        self.pid = self.proc.pid
 
     # --- the window -------------------------------------------------------
     @staticmethod
@@ -216,6 +253,8 @@ class Terminal:
     # --- output -----------------------------------------------------------
     def pump(self, timeout=0.05):
         """Reads what the program has written so far into the emulator."""
+        if self.master is None:  # hung up
+            return False
         ready, _, _ = select.select([self.master], [], [], timeout)
         if not ready:
             return False
@@ -246,23 +285,22 @@ class Terminal:
         self.wait_for(lambda: self.text_at(row, col, len(text)) == text, timeout,
                       "%r at (%d, %d)" % (text, row, col))
 
+    def waiting_out_a_tone(self):
+        return waiting_out_a_tone(self.pid)
+
     def _blocked_on_keyboard(self):
         """True when the program's main thread sleeps in poll() or select()
         without a time limit: it has nothing left to do but wait for a key."""
-        try:
-            with open("/proc/%d/syscall" % self.proc.pid) as f:
-                fields = f.read().split()
-        except OSError:
-            return False
+        fields = _main_thread_syscall(self.pid)
         if not fields or fields[0] == "running":
             return False
         number = int(fields[0])
         args = [int(a, 16) for a in fields[1:7]]
         if number == 0:  # read(0, ...): a plain blocking read of the keyboard
             return args[0] == 0
-        if number == 7:  # poll(fds, nfds, timeout)
+        if number == _POLL:  # poll(fds, nfds, timeout)
             return args[2] in (0xFFFFFFFF, 0xFFFFFFFFFFFFFFFF)
-        if number == 271:  # ppoll(fds, nfds, timeout pointer, ...)
+        if number == _PPOLL:  # ppoll(fds, nfds, timeout pointer, ...)
             return args[2] == 0
         if number in (23, 270):  # select / pselect6: no timeout pointer
             return args[4] == 0
@@ -335,7 +373,7 @@ class Terminal:
     def _bytes_read(self):
         """Bytes the program has read so far, from any file."""
         try:
-            with open("/proc/%d/io" % self.proc.pid) as f:
+            with open("/proc/%d/io" % self.pid) as f:
                 for line in f:
                     if line.startswith("rchar:"):
                         return int(line.split()[1])
@@ -434,13 +472,20 @@ class Terminal:
         """The terminal's modes as `stty -g` prints them."""
         return _stty_g(self.slave)
 
+    def hang_up(self):
+        """The terminal goes away, as when its window is closed: the
+        program's side of it hangs up."""
+        os.close(self.master)
+        self.master = None
+
     def close(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
         for fd in (self.master, self.slave):
             try:
-                os.close(fd)
+                if fd is not None:
+                    os.close(fd)
             except OSError:
                 pass
         shutil.rmtree(self.state_home, ignore_errors=True)

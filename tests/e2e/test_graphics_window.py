@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """staverly-graphics in a real window on a virtual X display (Xvfb), driven
 by real key events (xdotool): a song typed with the function keys and saved,
-the window's shape, leaving from the menu, and a start without the font."""
+the window's shape, leaving from the menu, ending signals at the menu and
+during a long song, and a start without the font."""
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
 import unittest
 
-from harness import PROGRAMS, TIMEOUT, VirtualDisplay, run_tests, wait_until
+from harness import PROGRAMS, TIMEOUT, VirtualDisplay, run_tests, wait_until, waiting_out_a_tone
 
 
 class GraphicsWindowTest(unittest.TestCase):
@@ -73,6 +75,22 @@ class GraphicsWindowTest(unittest.TestCase):
 
         self.keys(window, "5")
         self.assertEqual(proc.wait(timeout=TIMEOUT), 0, proc.stderr.read())
+
+    def test_an_ending_signal_ends_with_its_code_at_the_menu_and_at_once_during_a_song(self):
+        # Two notes of three minutes each.
+        with open(os.path.join(self.work, "Long.sng"), "wb") as f:
+            f.write(struct.pack("<4H", 440, 18000, 494, 18000))
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            for where in ("menu", "song"):
+                with self.subTest(signal=sig.name, where=where):
+                    proc, window = self.start(PROGRAMS["graphics"])
+                    if where == "song":
+                        self.keys(window, "2")
+                        self.line(window, "Long")
+                        wait_until(lambda: waiting_out_a_tone(proc.pid), "the song playing")
+                    proc.send_signal(sig)
+                    # A hang check: the song would hold the program for minutes.
+                    self.assertEqual(proc.wait(timeout=5), 128 + sig, proc.stderr.read())
 
     def test_without_the_note_font_the_program_says_so_and_does_not_start(self):
         lonely = os.path.join(self.work, "bin")

@@ -1,11 +1,19 @@
 #!/usr/bin/python3
 """Every way staverly-text can end gives the terminal back as it was: its
 modes (`stty -g`), the normal screen, a visible cursor. Out of memory at
-start (code 2), a terminal it cannot use (code 1), Ctrl-C at an answer, and
-signals from outside while a tone sounds and while an answer is typed."""
+start (code 2), a terminal it cannot use (code 1), Ctrl-C at an answer,
+signals from outside while a tone sounds and while an answer is typed, and
+each ending during a long song, which ends the program at once wherever it
+waits."""
+import fcntl
 import os
 import signal
+import struct
 import subprocess
+import tempfile
+import termios
+import threading
+import time
 import unittest
 
 import harness
@@ -20,6 +28,59 @@ def shim(name):
     if not os.path.exists(path):
         raise AssertionError("%s is missing: build the project first" % path)
     return path
+
+
+# Two notes of three minutes each, as eight bytes of a song file hold them.
+LONG_SONG = struct.pack("<4H", 440, 18000, 494, 18000)
+# A hang check, not a speed target: far less than the song, so the program
+# must have ended at once, not when the song does.
+AT_ONCE = 5.0
+
+
+class Speaker:
+    """The speaker a run plays through, set up in `work`: the environment
+    for the program, and what must come about before the ending is sent."""
+
+    def __init__(self, kind, work):
+        self.kind = kind
+        self.env = {"SDL_AUDIODRIVER": "dummy"}
+        self.reader = None
+        self.stopped = threading.Event()
+        if kind == "silent speaker":
+            self.env = {"SDL_AUDIODRIVER": "none"}
+        elif kind in ("sound device that stopped taking sound", "sound device that does not open"):
+            fifo = os.path.join(work, "device")
+            os.mkfifo(fifo)
+            self.env = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": fifo}
+            if kind == "sound device that stopped taking sound":
+                threading.Thread(target=self._listen_then_stop, args=(fifo,), daemon=True).start()
+
+    def _listen_then_stop(self, fifo):
+        """Takes a second of sound, then reads no more: the pipe fills and
+        the device's driver waits in its write for ever."""
+        self.reader = os.open(fifo, os.O_RDONLY)
+        taken = 0
+        while taken < 96000:
+            chunk = os.read(self.reader, 96000 - taken)
+            if not chunk:
+                break
+            taken += len(chunk)
+        self.stopped.set()
+
+    def _pipe_full(self):
+        """No room left for the driver's next write (a page or less)."""
+        capacity = fcntl.fcntl(self.reader, 1032)  # F_GETPIPE_SZ
+        unread = struct.unpack("i", fcntl.ioctl(self.reader, termios.FIONREAD, b"\0\0\0\0"))[0]
+        return unread > capacity - 4096
+
+    def wait_until_ready(self, t):
+        t.wait_for(t.waiting_out_a_tone, what="the song playing")
+        if self.kind == "sound device that stopped taking sound":
+            t.wait_for(lambda: self.stopped.is_set() and self._pipe_full(), what="the device stuck")
+
+    def close(self):
+        if self.reader is not None:
+            os.close(self.reader)
 
 
 class ExitTest(unittest.TestCase):
@@ -105,6 +166,60 @@ class ExitTest(unittest.TestCase):
                     t.signal(sig)
                     self.assertIn(t.wait_exit(), (128 + sig, -sig))
                     self.assert_restored(t)
+
+    def test_each_ending_during_a_long_song_ends_at_once(self):
+        speakers = ("silent speaker", "sound device", "sound device that stopped taking sound",
+                    "sound device that does not open")
+        endings = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, "terminal closed",
+                   "terminal closed under a shell that keeps SIGHUP to itself")
+        for kind in speakers:
+            for ending in endings:
+                with self.subTest(speaker=kind, ending=str(ending)):
+                    self.end_during_a_long_song(kind, ending)
+
+    def end_during_a_long_song(self, kind, ending):
+        with tempfile.TemporaryDirectory() as work:
+            with open(os.path.join(work, "Long.sng"), "wb") as f:
+                f.write(LONG_SONG)
+            speaker = Speaker(kind, work)
+            program = "text"
+            if ending == "terminal closed under a shell that keeps SIGHUP to itself":
+                # The shell leads the terminal's session and ignores the
+                # hangup, so no SIGHUP reaches the program: only its terminal
+                # going away tells it.
+                program = ["/bin/sh", "-c", 'trap "" HUP; "$0"; exit $?', harness.PROGRAMS["text"]]
+            try:
+                with Terminal(program, env=speaker.env, cwd=work) as t:
+                    t.wait_text(17, 30, "Enter your choice: ")
+                    if program != "text":
+                        t.pid = self.child_of(t.proc.pid)
+                    t.wait_idle()
+                    t.type("2")
+                    t.wait_text(22, 5, "Enter song: ")
+                    t.wait_idle()
+                    t.type("Long\r")
+                    speaker.wait_until_ready(t)
+                    if isinstance(ending, str):
+                        t.hang_up()
+                        code = t.proc.wait(timeout=AT_ONCE)
+                        self.assertEqual(code, 128 + signal.SIGHUP)
+                    else:
+                        t.signal(ending)
+                        self.assertEqual(t.wait_exit(timeout=AT_ONCE), 128 + ending)
+                        self.assert_restored(t)
+            finally:
+                speaker.close()
+
+    @staticmethod
+    def child_of(pid):
+        deadline = time.monotonic() + harness.TIMEOUT
+        while time.monotonic() < deadline:
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                children = f.read().split()
+            if children:
+                return int(children[0])
+            time.sleep(0.01)
+        raise AssertionError("the shell started no program")
 
 
 if __name__ == "__main__":

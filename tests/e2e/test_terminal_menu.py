@@ -2,6 +2,7 @@
 """The main menu of staverly-text on real terminal types: where it stands,
 keys that must only redraw it, and every way out leaving the terminal as it
 was."""
+import os
 import signal
 import unittest
 
@@ -16,6 +17,20 @@ MENU = {(2, 32): "Staverly v1.6",
         (13, 30): "[4]  Alter a song",
         (14, 30): "[5]  Exit to DOS",
         (17, 30): "Enter your choice: "}
+
+
+def sound_device_open(pid):
+    """SDL's thread of the sound device runs, and standard error is the copy
+    held back for after the screen, no longer set aside while it opens."""
+    try:
+        names = []
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
+                names.append(f.read())
+        return any(n.startswith("SDLAudio") for n in names) and \
+            "staverly-stderr" in os.readlink("/proc/%d/fd/2" % pid)
+    except OSError:
+        return False
 
 
 def start(term, **kwargs):
@@ -94,6 +109,10 @@ class MenuTest(unittest.TestCase):
     def test_standard_error_waits_until_the_screen_is_given_back(self):
         with start("xterm-256color") as t:
             first = t.lines()
+            # The sound device opens once the first screen is up, and what
+            # its drivers complain of meanwhile is dropped, not held: this
+            # stands for any other library, once the device is open.
+            t.wait_for(lambda: sound_device_open(t.proc.pid), what="the sound device open")
             # What a library would write to standard error meanwhile.
             with open("/proc/%d/fd/2" % t.proc.pid, "a") as stderr:
                 stderr.write("library noise\n")

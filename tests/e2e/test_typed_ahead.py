@@ -9,19 +9,6 @@ from harness import Terminal, run_tests
 SPEAKERS = {"silent speaker": {"SDL_AUDIODRIVER": "none"},
             "sound device": {"SDL_AUDIODRIVER": "dummy"}}
 
-# System calls in which the program's main thread waits out a tone.
-CLOCK_NANOSLEEP, FUTEX, NANOSLEEP = 230, 202, 35
-
-
-def waiting_out_a_tone(t):
-    try:
-        with open("/proc/%d/syscall" % t.proc.pid) as f:
-            fields = f.read().split()
-    except OSError:
-        return False
-    return bool(fields) and fields[0] != "running" and int(fields[0]) in (CLOCK_NANOSLEEP, FUTEX, NANOSLEEP)
-
-
 class TypedAheadTest(unittest.TestCase):
     def test_keys_typed_during_a_whole_note_at_tempo_0(self):
         for name, env in SPEAKERS.items():
@@ -30,7 +17,7 @@ class TypedAheadTest(unittest.TestCase):
                 t.open_editor("0")
                 t.press("F1")
                 t.type("+")
-                t.wait_for(lambda: waiting_out_a_tone(t), what="the whole note sounding")
+                t.wait_for(t.waiting_out_a_tone, what="the whole note sounding")
 
                 # A 16th a step up, another a step higher, the block's start
                 # asked for and answered, and a step down: all before the

@@ -40,8 +40,9 @@ class AudioDriver : public ::testing::Test {
 
 using SoundWithoutADevice = AudioDriver;
 
-// A machine without sound: the program gets the silent speaker, nothing of
-// SDL's complaint reaches the screen, and each tone still lasts its ticks.
+// A machine without sound: no device opens, the program's speaker keeps the
+// time of each tone in silence, and nothing of SDL's complaint reaches the
+// screen.
 TEST_F(SoundWithoutADevice, TheSilentSpeakerTakesItsPlaceAndKeepsTheTime) {
   use_driver("no-such-driver");
   char errors_path[] = "/tmp/audio-errors-XXXXXX";
@@ -49,8 +50,16 @@ TEST_F(SoundWithoutADevice, TheSilentSpeakerTakesItsPlaceAndKeepsTheTime) {
   ASSERT_GE(errors, 0);
   const int saved = ::dup(STDERR_FILENO);
   ::dup2(errors, STDERR_FILENO);
-  std::unique_ptr<Speaker> device = audio_open_device();
-  std::unique_ptr<Speaker> speaker = audio_open();
+  std::unique_ptr<DeviceSpeaker> device = audio_open_device();
+  std::unique_ptr<DeviceSpeaker> speaker = audio_open();
+  const auto start = std::chrono::steady_clock::now();
+  speaker->tone(440, 5);
+  speaker->tone(30000, 3);  // a rest
+  speaker->tone(523, 0);    // nothing
+  speaker->tone(0, 2);
+  const auto took = std::chrono::steady_clock::now() - start;
+  const bool opened = audio_device_status(*speaker).open;
+  speaker.reset();
   ::dup2(saved, STDERR_FILENO);
   ::close(saved);
   const off_t written = ::lseek(errors, 0, SEEK_END);
@@ -58,16 +67,9 @@ TEST_F(SoundWithoutADevice, TheSilentSpeakerTakesItsPlaceAndKeepsTheTime) {
   ::unlink(errors_path);
 
   EXPECT_EQ(device, nullptr);
-  ASSERT_NE(speaker, nullptr);
-  EXPECT_NE(dynamic_cast<TimedSilentSpeaker*>(speaker.get()), nullptr);
+  EXPECT_FALSE(opened);
   EXPECT_EQ(written, 0);
-
-  const auto start = std::chrono::steady_clock::now();
-  speaker->tone(440, 5);
-  speaker->tone(30000, 3);  // a rest
-  speaker->tone(523, 0);    // nothing
-  speaker->tone(0, 2);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_GE(took, std::chrono::milliseconds(100));
 }
 
 class DeviceGoneWhilePlaying : public AudioDriver {};
@@ -79,7 +81,7 @@ TEST_F(DeviceGoneWhilePlaying, LaterTonesGoOnWithoutTheDeviceEachOnce) {
   use_driver("dummy");  // SDL's device without sound, which takes frames in real time
   auto recorder = std::make_unique<RecordingSpeaker>();
   RecordingSpeaker& after = *recorder;
-  std::unique_ptr<Speaker> speaker = audio_open_device(std::move(recorder));
+  std::unique_ptr<DeviceSpeaker> speaker = audio_open_device(std::move(recorder));
   if (!speaker) GTEST_SKIP() << "SDL has no dummy sound driver here";
 
   speaker->tone(440, 10);
@@ -139,7 +141,7 @@ TEST_F(DeviceGoneWhilePlaying, ADeviceStuckInItsDriverDoesNotKeepTheProgramFromE
 
   auto recorder = std::make_unique<RecordingSpeaker>();
   RecordingSpeaker& after = *recorder;
-  std::unique_ptr<Speaker> speaker = audio_open_device(std::move(recorder));
+  std::unique_ptr<DeviceSpeaker> speaker = audio_open_device(std::move(recorder));
   ASSERT_NE(speaker, nullptr);
   const std::vector<Tone> song = {{440, 100}, {494, 100}, {523, 100}, {587, 100}, {659, 100}, {698, 100}};
   for (const Tone& t : song) speaker->tone(t.freq_hz, t.ticks);
