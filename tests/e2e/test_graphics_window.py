@@ -18,7 +18,9 @@ class GraphicsWindowTest(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="staverly-window-")
         self.x = VirtualDisplay().__enter__()
-        self.env = dict(os.environ, DISPLAY=self.x.display, SDL_AUDIODRIVER="dummy")
+        # Songs kept from an ending go to the run's own folder, never the user's.
+        self.state = os.path.join(self.work, "state")
+        self.env = dict(os.environ, DISPLAY=self.x.display, SDL_AUDIODRIVER="dummy", XDG_STATE_HOME=self.state)
         self.env.pop("WAYLAND_DISPLAY", None)
         # The X libraries SDL loads and unloads again keep a little memory to
         # the end, where the leak check can no longer name them; the window's
@@ -91,6 +93,25 @@ class GraphicsWindowTest(unittest.TestCase):
                     proc.send_signal(sig)
                     # A hang check: the song would hold the program for minutes.
                     self.assertEqual(proc.wait(timeout=5), 128 + sig, proc.stderr.read())
+
+    def test_an_ending_signal_keeps_the_unsaved_song(self):
+        proc, window = self.start(PROGRAMS["graphics"])
+        self.keys(window, "1")
+        for answer in ("t", "", "4", "4", "9"):
+            self.line(window, answer)
+        self.keys(window, "F5", "plus", "Up", "plus", "w")
+        # Exported after the notes: once the file is there, both are in the song.
+        self.line(window, "probe.txt")
+        wait_until(lambda: os.path.exists(os.path.join(self.work, "probe.txt")), "the song exported")
+        proc.send_signal(signal.SIGTERM)
+        kept = os.path.join(self.state, "staverly")
+        self.assertEqual(proc.wait(timeout=TIMEOUT), 128 + signal.SIGTERM)
+        names = os.listdir(kept)
+        self.assertEqual(len(names), 1, names)
+        with open(os.path.join(kept, names[0]), "rb") as f:
+            self.assertEqual(f.read(), struct.pack("<4H", 330, 28, 349, 28))
+        self.assertIn("staverly-graphics: the unsaved song was kept in " + os.path.join(kept, names[0]),
+                      proc.stderr.read())
 
     def test_without_the_note_font_the_program_says_so_and_does_not_start(self):
         lonely = os.path.join(self.work, "bin")
