@@ -74,6 +74,21 @@ class RecoveryTest(unittest.TestCase):
             with open(os.path.join(t.state_home, "staverly", names[0]), "rb") as f:
                 self.assertEqual(f.read(), THREE_QUARTERS)
 
+    def test_a_song_that_cannot_be_kept_is_said_so(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            blocked = os.path.join(scratch, "state")
+            with open(blocked, "w") as f:
+                f.write("a file where the folder should be")
+            with Terminal("text", env={"SDL_AUDIODRIVER": "none", "XDG_STATE_HOME": blocked}) as t:
+                t.open_editor("9")
+                enter_three_quarters(t)
+                t.signal(signal.SIGHUP)
+                self.assertEqual(t.wait_exit(), 128 + signal.SIGHUP)
+                told = [line for line in self.told_after_the_screen(t).splitlines() if b"song" in line]
+                self.assertEqual(len(told), 1, told)
+                self.assertTrue(told[0].endswith(b"staverly-text: the unsaved song could not be kept in "
+                                                 + blocked.encode() + b"/staverly: Not a directory"), told)
+
     def test_nothing_unsaved_leaves_nothing(self):
         # A new song without notes, and a song saved before the signal.
         with self.subTest(case="no notes"), Terminal("text") as t:
