@@ -517,14 +517,22 @@ class VirtualDisplay:
     """
 
     def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as r:
-            self.display = ":" + r.readline().strip()
-        return self
+        # Servers started at the same moment by tests running side by side can
+        # race for one display number, and the loser ends without naming one:
+        # it is started again, as the number it lost is then taken.
+        for _ in range(5):
+            read_end, write_end = os.pipe()
+            self.server = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            with os.fdopen(read_end) as r:
+                number = r.readline().strip()
+            if number:
+                self.display = ":" + number
+                return self
+            self.server.wait(timeout=TIMEOUT)
+        raise AssertionError("Xvfb started five times without opening a display")
 
     def __exit__(self, *exc):
         self.server.terminate()
