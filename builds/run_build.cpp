@@ -1,6 +1,8 @@
 #include "builds/run_build.hpp"
 
 #include <cstdio>
+#include <ctime>
+#include <string>
 #include <exception>
 #include <filesystem>
 #include <span>
@@ -12,6 +14,7 @@
 #include "platform/terminal/terminal.hpp"
 #include "shell/command_line.hpp"
 #include "shell/shell.hpp"
+#include "songfile/recovery.hpp"
 #include "stave/note_font.hpp"
 #include "state/state.hpp"
 
@@ -88,6 +91,10 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
     code = 1;
     started = false;  // nothing was drawn: no window to show
   }
+  // Ended from outside with changes unsaved: the song is kept first, and the
+  // user told where once the terminal is theirs again.
+  std::string recovery_line;
+  if (ended_from_outside(code)) recovery_line = recovery_message(song_recover(recovery_dir(), std::time(nullptr)));
   if (started) {
     try {
       con_present();
@@ -102,5 +109,6 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
   // The screen that said so has gone with the terminal's alternate screen:
   // say it again where the user will see it.
   if (code == NO_MEMORY_EXIT_CODE) std::fprintf(stderr, "%s: not enough memory\n", profile.program_name);
+  if (!recovery_line.empty()) std::fprintf(stderr, "%s: %s\n", profile.program_name, recovery_line.c_str());
   return audio_leave(code);
 }

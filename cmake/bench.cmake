@@ -6,6 +6,10 @@ add_library(present-log MODULE bench/shims/present_log.cpp)
 target_link_libraries(present-log PRIVATE ${CMAKE_DL_LIBS})
 set_target_properties(present-log PROPERTIES PREFIX "")
 
+# The undo history's memory and speed.
+add_executable(undo-bench bench/undo_bench.cpp)
+target_link_libraries(undo-bench PRIVATE staverly_logic)
+
 add_library(sound-log MODULE bench/shims/sound_log.cpp)
 target_include_directories(sound-log PRIVATE ${SDL2_INCLUDE_DIRS})
 target_link_libraries(sound-log PRIVATE ${CMAKE_DL_LIBS})

@@ -59,19 +59,29 @@ std::string cp437_to_utf8(std::string_view cp437) {
   return out;
 }
 
-std::optional<std::string> utf8_to_cp437(std::string_view utf8) {
+namespace {
+
+// Each UTF-8 character as its code; one the screen cannot show, or a byte
+// that is no character, becomes `missing`, or makes the whole text nothing
+// when `missing` is 0.
+std::optional<std::string> to_cp437(std::string_view utf8, char missing) {
   std::string out;
   size_t pos = 0;
   while (pos < utf8.size()) {
     Utf8Char next = utf8_next(utf8.substr(pos));
-    if (next.kind != Utf8Char::Kind::character || next.ch == 0) return std::nullopt;
-    pos += next.length;
-    int code = cp437_from_unicode(next.ch);
-    if (code < 0) return std::nullopt;
-    out.push_back(static_cast<char>(code));
+    pos += next.length > 0 ? next.length : utf8.size() - pos;
+    const int code = next.kind == Utf8Char::Kind::character && next.ch != 0 ? cp437_from_unicode(next.ch) : -1;
+    if (code < 0 && missing == 0) return std::nullopt;
+    out.push_back(code < 0 ? missing : static_cast<char>(code));
   }
   return out;
 }
+
+}  // namespace
+
+std::optional<std::string> utf8_to_cp437(std::string_view utf8) { return to_cp437(utf8, 0); }
+
+std::string utf8_to_screen_text(std::string_view utf8) { return *to_cp437(utf8, '?'); }
 
 uint8_t cp437_lower(uint8_t code) {
   if (code >= 'A' && code <= 'Z') return static_cast<uint8_t>(code - 'A' + 'a');

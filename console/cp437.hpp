@@ -25,6 +25,9 @@ std::string cp437_to_utf8(std::string_view cp437);
 // Each UTF-8 character as its code; nothing when the text is not UTF-8 or
 // holds a character the screen cannot show.
 std::optional<std::string> utf8_to_cp437(std::string_view utf8);
+// The same for text to show (a system's message, a file name): a character
+// the screen cannot show, or bytes that are no UTF-8, become '?'.
+std::string utf8_to_screen_text(std::string_view utf8);
 
 // The small letter of a code-page-437 letter that has both forms (A-Z and
 // the accented pairs such as 0x90 and 0x82, E and e acute); other codes

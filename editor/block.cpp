@@ -137,6 +137,7 @@ void block_insert() {
         song_duration[insert_after + 1 + i] = duration[i];
       }
       song_count = static_cast<int16_t>(song_count + length);
+      song_changed = 1;
       con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
       con_printf("count=%d", song_count);
     }
@@ -166,6 +167,7 @@ void block_delete() {
         song_duration[block_start + i] = song_duration[block_end + 1 + i];
       }
       song_count = static_cast<int16_t>(song_count - length);
+      song_changed = 1;
       con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
       con_printf("count=%d", song_count);
     }

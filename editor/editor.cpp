@@ -3,6 +3,7 @@
 #include "console/console.hpp"
 #include "console/keys.hpp"
 #include "console/prompt.hpp"
+#include "editor/undo.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
 #include "stave/glyphs.hpp"
@@ -15,6 +16,9 @@ constexpr int16_t START_ROW = STAVE_BOTTOM_LINE_ROW;
 constexpr int16_t START_COL = STAVE_FIRST_COL;
 // Near the top the cursor keeps clear of the selection indicator.
 constexpr int16_t INDICATOR_CLEAR_COL = STAVE_INDICATOR_LAST_COL + 1;
+// Ctrl+Z and Ctrl+Y, as their control codes arrive: undo and redo.
+constexpr uint8_t UNDO_KEY = 26;
+constexpr uint8_t REDO_KEY = 25;
 // A divider needs room after it for a whole entry (a dot, an accidental, the
 // note, its spacing column and a bar line, five columns) before the stave
 // starts to scroll. Drawn further right, the scroll would carry the entry off
@@ -95,7 +99,10 @@ void back_one_note() {
   --cursor_col;
   // Columns without a note (marks, dots, spacing, bar lines) can put the
   // cursor right of first_col with no note behind it: the count stays at 0.
-  if (song_count > 0) --song_count;
+  if (song_count > 0) {
+    --song_count;
+    song_changed = 1;  // the song saved ends one note earlier
+  }
   measure_fill = 0;
   show_count();
   con_goto(cursor_row, static_cast<int16_t>(cursor_col + 1));
@@ -107,6 +114,7 @@ void ahead_one_note() {
   if (!entry_ahead() || !can_step_right()) return;
   ++cursor_col;
   ++song_count;
+  song_changed = 1;
   measure_fill = 0;
   show_count();
   con_goto(cursor_row, static_cast<int16_t>(cursor_col - 1));
@@ -239,8 +247,26 @@ void show_help() {
 
 enum class Outcome { stay, quit, start_over };
 
+// The keys that can change the song or the stave: each is a step that undo
+// takes back.
+bool is_undoable(uint8_t code) {
+  switch (code) {
+    case '+':
+    case 's': case 'S': case 'f': case 'F': case 'n': case 'N':
+    case 'm': case 'M':
+    case '|': case '\\':
+    case 'c': case 'C':
+    case key::INS: case key::DEL:
+    case 'o': case 'O': case 't': case 'T':
+    case key::F2:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // One key of the editor, carried out to completion.
-Outcome run_key(uint8_t code) {
+Outcome carry_out(uint8_t code) {
   if (const ValueKey* v = value_key(code)) {
     select_value(*v);
     return Outcome::stay;
@@ -289,17 +315,30 @@ Outcome run_key(uint8_t code) {
     case 'o': case 'O': change_octave(); break;
     case 't': case 'T': change_time_signature(); break;
     case 'p': case 'P': play(); break;
+    case 'h': case 'H': hear_from_here(); break;
+    case 'l': case 'L': hear_in_loop(); break;
+    case 'w': case 'W': export_from_editor(); break;
     case 'b': case 'B': block_set_start(); break;
     case 'e': case 'E': block_set_end(); break;
     case key::INS: block_insert(); break;
     case key::DEL: block_delete(); break;
     case 'c': case 'C': stave_clear(); break;
     case '?': case '/': show_help(); break;
+    case UNDO_KEY: undo_last_step(); break;
+    case REDO_KEY: redo_next_step(); break;
     case 27: return Outcome::start_over;
     case 'q': case 'Q': return Outcome::quit;
     default: break;
   }
   return Outcome::stay;
+}
+
+Outcome run_key(uint8_t code) {
+  if (!is_undoable(code)) return carry_out(code);
+  undo_step_begin();
+  const Outcome outcome = carry_out(code);
+  undo_step_end();
+  return outcome;
 }
 
 }  // namespace
@@ -351,8 +390,11 @@ void editor_run() {
     // signature, on the frame, in the builds without the help line), and
     // nothing may be written there.
     stave_place_cursor(START_ROW, START_COL);
+    // The history belongs to this run: Esc and Q end it.
+    undo_history_clear();
     Outcome outcome = Outcome::stay;
     while (outcome == Outcome::stay) outcome = run_key(con_read_key());
+    undo_history_clear();
     if (outcome == Outcome::quit) return;
     song_setup();
   }

@@ -21,6 +21,15 @@ void note_enter(int16_t row);
 void apply_key_signature();
 void note_hear();
 
+// Listening: H from the note counted through the last one ahead, L over and
+// over; a key stops either.
+void hear_from_here();
+void hear_in_loop();
+
+// W: the song exported to a file named at the prompt, its format by the
+// name's extension.
+void export_from_editor();
+
 // The defined block.
 void block_set_start();
 void block_set_end();

@@ -77,6 +77,7 @@ void note_enter(int16_t row) {
     song_pitch[song_count] = note_frequency(row, sel_sharp, sel_flat);
   }
   song_duration[song_count] = static_cast<uint16_t>(note_ticks + (note_ticks / 2) * sel_dotted);
+  song_changed = 1;
 
   con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
   con_printf("count=%d", song_count);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "songfile/recovery.hpp"
+
 namespace {
 
 struct Option {
@@ -11,6 +13,7 @@ struct Option {
 };
 
 std::string help_text(const BuildProfile& profile);
+void list_recovered_songs(const BuildProfile& profile, EditorCommand& command);
 
 void answer(EditorCommand& command, std::string text) {
   command.run = false;
@@ -26,6 +29,8 @@ constexpr Option OPTIONS[] = {
      [](const BuildProfile& profile, EditorCommand& command) {
        answer(command, std::string(profile.program_name) + " " + STAVERLY_VERSION + "\n");
      }},
+    {"--recover", "list the songs kept when ended from outside, and end",
+     [](const BuildProfile& profile, EditorCommand& command) { list_recovered_songs(profile, command); }},
 };
 
 // The editor's keys, one line each in --help; the manual says more.
@@ -40,12 +45,11 @@ constexpr KeyLine EDITOR_KEYS[] = {
     {"F2 F4 F6 F8 F10", "dot, sharp, natural, flat, rest for the next entry"},
     {"+  Space", "enter the note and sound it; hear the cursor's note"},
     {"S F N", "key signature: sharp, flat or natural for this note"},
-    {"M  | \\", "end the measure here; a divider"},
-    {"O  T", "octave shift; time signature and tempo"},
-    {"P", "play the song so far, or (D) the defined block"},
+    {"M  | \\  O  T", "end the measure; divider; octave; time and tempo"},
+    {"P  H  L", "play (D: block); hear from here; loop until a key"},
     {"B E  Ins Del", "defined block: begin, end; insert a copy, delete it"},
-    {"C  Esc", "clear the stave; discard the song, start a new one"},
-    {"Q", "leave the editor; the song plays once"},
+    {"Ctrl+Z Ctrl+Y  W", "undo, redo; export (.wav .flac .ogg .mid .txt)"},
+    {"C  Esc  Q", "clear the stave; discard and start anew; leave"},
 };
 constexpr KeyLine KEY_SUMMARY_KEY = {"? /", "every key on one screen; any key returns"};
 // Keys that some terminals keep for themselves, and what stands in for them.
@@ -79,6 +83,19 @@ std::string help_text(const BuildProfile& profile) {
   text += "\nSongs are NAME.sng files in the current directory. The " + name + "(1)\n";
   text += "manual tells more.\n";
   return text;
+}
+
+// One path a line on standard output; where there are none, a line on
+// standard error says where they would be.
+void list_recovered_songs(const BuildProfile& profile, EditorCommand& command) {
+  const std::string dir = recovery_dir();
+  std::string listing;
+  for (const std::string& path : recovered_songs(dir)) listing += path + "\n";
+  answer(command, listing);
+  if (listing.empty()) {
+    command.to_stderr = std::string(profile.program_name) + ": no recovered songs in " +
+                        (dir.empty() ? std::string("a home directory, for none is known") : dir) + "\n";
+  }
 }
 
 void refuse(const BuildProfile& profile, EditorCommand& command, const std::string& what) {

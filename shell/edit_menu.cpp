@@ -58,12 +58,19 @@ uint16_t scale_within(uint16_t value, float factor, uint16_t highest) {
 void transpose_song() {
   // Pitches of 32768 and up are beyond hearing; they stay as they are.
   for (int i = 0; i < song_count; ++i) {
-    if (song_pitch[i] < TRANSPOSE_LIMIT) song_pitch[i] = scale_within(song_pitch[i], octave_factor, HIGHEST_PITCH);
+    if (song_pitch[i] >= TRANSPOSE_LIMIT) continue;
+    const uint16_t pitch = scale_within(song_pitch[i], octave_factor, HIGHEST_PITCH);
+    if (pitch != song_pitch[i]) song_changed = 1;
+    song_pitch[i] = pitch;
   }
 }
 
 void retime_song() {
-  for (int i = 0; i < song_count; ++i) song_duration[i] = scale_within(song_duration[i], speed_factor, LONGEST_DURATION);
+  for (int i = 0; i < song_count; ++i) {
+    const uint16_t duration = scale_within(song_duration[i], speed_factor, LONGEST_DURATION);
+    if (duration != song_duration[i]) song_changed = 1;
+    song_duration[i] = duration;
+  }
 }
 
 // A choice that keeps the menu open removes its prompt, answer and echo.

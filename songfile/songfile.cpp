@@ -42,15 +42,7 @@ void show_message(const std::string& text) {
 // show becomes '?'.
 std::string reason_text(int error) {
   if (error == NOT_REGULAR_FILE) return "Not a regular file";
-  const std::string reason = std::strerror(error);
-  if (std::optional<std::string> shown = utf8_to_cp437(reason)) return *shown;
-  std::string ascii;
-  for (char c : reason) {
-    const auto code = static_cast<uint8_t>(c);
-    if (code >= 0x80 && code < 0xC0) continue;  // the rest of a character already replaced
-    ascii.push_back(code >= 0x20 && code < 0x7F ? c : '?');
-  }
-  return ascii;
+  return utf8_to_screen_text(std::strerror(error));
 }
 
 void clear_message() {
@@ -71,11 +63,11 @@ bool song_save() {
   con_goto(PROMPT_ROW, PROMPT_COL);
   con_puts("Enter song name to save: ");
   const std::string name = read_song_name();
-  const size_t count = static_cast<size_t>(std::clamp<int>(song_count, 0, SONG_CAPACITY_MAX));
-  const std::vector<uint8_t> bytes = encode_song(std::span<const uint16_t>(song_pitch, count),
-                                                 std::span<const uint16_t>(song_duration, count));
-  const int error = write_file_replacing(song_file_name(name), bytes);
-  if (error == 0) return true;
+  const int error = write_file_replacing(song_file_name(name), song_file_bytes());
+  if (error == 0) {
+    song_changed = 0;
+    return true;
+  }
   show_message("Cannot save " + name + std::string(SONG_EXTENSION) + ": " + reason_text(error) + " (press a key)");
   con_read_key();
   return false;
@@ -114,11 +106,17 @@ size_t song_notes_max() { return static_cast<size_t>(std::max<int>(song_capacity
 
 size_t song_file_bytes_max() { return song_notes_max() * 4; }
 
+std::vector<uint8_t> song_file_bytes() {
+  const size_t count = static_cast<size_t>(std::clamp<int>(song_count, 0, SONG_CAPACITY_MAX));
+  return encode_song(std::span<const uint16_t>(song_pitch, count), std::span<const uint16_t>(song_duration, count));
+}
+
 int16_t song_from_file(std::span<const uint8_t> bytes) {
   const size_t max_notes = song_notes_max();
   bytes = bytes.first(std::min(bytes.size(), song_file_bytes_max()));
   song_count = static_cast<int16_t>(decode_song(bytes, std::span<uint16_t>(song_pitch, max_notes),
                                                 std::span<uint16_t>(song_duration, max_notes)));
+  song_changed = 0;
   return song_count;
 }
 

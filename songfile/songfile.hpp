@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 // Asks for a name and writes the song in memory to NAME.sng. A save that
 // fails says why at the prompt area, waits for a key and returns false; the
@@ -23,3 +24,5 @@ void song_catalogue_of(const std::string& dir);
 int16_t song_from_file(std::span<const uint8_t> bytes);
 // The bytes of a song file that a load reads in this build.
 size_t song_file_bytes_max();
+// The song in memory as a save writes it: song_count notes.
+std::vector<uint8_t> song_file_bytes();

@@ -64,6 +64,17 @@ void play_tone(uint16_t freq_hz, uint16_t duration_ticks) {
   devices.speaker->tone(freq_hz, duration_ticks);
 }
 
+bool play_tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)()) {
+  uint16_t left = duration_ticks;
+  while (left > 0) {
+    if (!keep_going()) return false;
+    const uint16_t piece = left < TONE_PIECE_TICKS ? left : TONE_PIECE_TICKS;
+    play_tone(freq_hz, piece);
+    left = static_cast<uint16_t>(left - piece);
+  }
+  return true;
+}
+
 void play_song() {
   // song_count is signed: a negative count plays nothing. The arrays' own
   // size bounds the walk whatever the count says.

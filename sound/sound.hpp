@@ -14,6 +14,12 @@ extern const uint16_t tempo_table[10];         // ticks per beat by tempo 0-9
 // holds still while a tone plays. A tone of 0 ticks lasts nothing; pitches
 // the ear cannot hear (a rest, or 0) keep their time in silence.
 void play_tone(uint16_t freq_hz, uint16_t duration_ticks);
+// The same tone in pieces of TONE_PIECE_TICKS, asking keep_going before each
+// piece: false from it stops the tone there, and the rest is not sounded.
+// Returns whether the tone sounded to its end. Pieces of one frequency follow
+// one another as one unbroken tone.
+inline constexpr uint16_t TONE_PIECE_TICKS = 3;
+bool play_tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)());
 // The frequency of stave row 1-17 with its accidentals, in the current clef
 // and octave.
 uint16_t note_frequency(int16_t row, int16_t sharp, int16_t flat);

@@ -16,6 +16,7 @@ int16_t song_capacity() { return build_profile->song_capacity; }
 void song_reset() {
   measure_fill = 0;
   song_count = 0;
+  song_changed = 0;
   bass_clef = 0;
   first_col = 6;
   std::fill(std::begin(song_pitch), std::begin(song_pitch) + song_capacity(), uint16_t{0});

@@ -25,6 +25,9 @@ struct SongState {
   uint16_t pitch[SONG_CAPACITY_MAX] = {};     // Hz; REST_PITCH for a rest; 0 = empty entry
   uint16_t duration[SONG_CAPACITY_MAX] = {};  // ticks
   int16_t count = 0;                          // next entry written; the song's length
+  // 1 once the song holds changes that no save or load has taken since; a
+  // song ended from outside with changes is kept for recovery.
+  int16_t changed = 0;
   friend bool operator==(const SongState&, const SongState&) = default;
 };
 
@@ -92,6 +95,7 @@ extern ProgramFiles program_files;
 inline auto& song_pitch = song_state.pitch;
 inline auto& song_duration = song_state.duration;
 inline auto& song_count = song_state.count;
+inline auto& song_changed = song_state.changed;
 
 inline auto& note_ticks = selection.note_ticks;
 inline auto& sel_whole = selection.whole;

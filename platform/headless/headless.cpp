@@ -55,4 +55,7 @@ bool ScriptKeyboard::finished() {
   return finished_;
 }
 
-void RecordingSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) { tones.push_back(Tone{freq_hz, duration_ticks}); }
+void RecordingSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) {
+  tones.push_back(Tone{freq_hz, duration_ticks});
+  if (after_tone) after_tone(tones.size());
+}

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -54,4 +55,7 @@ class RecordingSpeaker : public Speaker {
  public:
   void tone(uint16_t freq_hz, uint16_t duration_ticks) override;
   std::vector<Tone> tones;
+  // Called on the program's thread after each tone with the number of tones
+  // so far: what a test does while a tone sounds (press a key, look at the screen).
+  std::function<void(size_t)> after_tone;
 };

@@ -26,10 +26,12 @@ import fcntl
 import os
 import resource
 import select
+import shutil
 import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 import unittest
@@ -222,6 +224,10 @@ class Terminal:
                 environment[name] = os.environ[name]
         # No sound card is needed: the program falls back to a silent speaker.
         environment.setdefault("SDL_AUDIODRIVER", "dummy")
+        # Songs kept when a run is ended from outside go to a folder of this
+        # run's own, removed with it, never to the user's.
+        self.state_home = tempfile.mkdtemp(prefix="staverly-state-")
+        environment["XDG_STATE_HOME"] = self.state_home
         environment.update(env or {})
         # A short name or a path, with its arguments; or a whole command line
         # (a list).
@@ -482,6 +488,7 @@ class Terminal:
                     os.close(fd)
             except OSError:
                 pass
+        shutil.rmtree(self.state_home, ignore_errors=True)
 
     def __enter__(self):
         return self

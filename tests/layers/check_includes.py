@@ -7,7 +7,8 @@ The layers, from the bottom (docs/architecture.md draws them):
   state/                   the song and editor state
   sound/ songfile/ stave/  side by side, each on state/ and console/
   interchange/             beside songfile/, on sound/ and songfile/
-  editor/                  on stave/, sound/, songfile/
+  editor/                  on interchange/ (W exports as the command does),
+                           stave/, sound/, songfile/
   shell/ cli/              on top
   platform/*               implements console/'s interfaces; audio takes its
                            samples from sound/
@@ -30,8 +31,8 @@ BELOW = {
     "songfile": {"state", "console"},
     "stave": {"state", "console"},
     "interchange": {"sound", "songfile", "state", "console"},
-    "editor": {"stave", "sound", "songfile", "state", "console"},
-    "shell": {"editor", "stave", "sound", "songfile", "state", "console"},
+    "editor": {"interchange", "stave", "sound", "songfile", "state", "console"},
+    "shell": {"editor", "interchange", "stave", "sound", "songfile", "state", "console"},
     "cli": {"interchange", "editor", "stave", "sound", "songfile", "state", "console"},
     "platform/terminal": {"console"},
     "platform/window": {"console"},

@@ -210,4 +210,30 @@ TEST_F(SongSaveLoad, PlaySongsPlaysEachNameUntilAnEmptyOne) {
   EXPECT_EQ(load_stop, 0);
 }
 
+// Whether the song holds changes no save or load has taken: what decides if
+// it is kept when the program is ended from outside.
+TEST_F(SongSaveLoad, TheSongCountsAsChangedFromAnEditUntilASaveOrLoad) {
+  Session s(text_profile);
+  s.keys("1 t<Enter><Enter>4<Enter>4<Enter>9<Enter>");
+  EXPECT_EQ(song_changed, 0) << "a new song";
+  s.keys("<F5> + q");
+  EXPECT_EQ(song_changed, 1) << "a note entered";
+  s.keys("3");
+  s.type_line("nodir/x");
+  s.keys("x");
+  EXPECT_EQ(song_changed, 1) << "a save that failed";
+  s.keys("3");
+  s.type_line("tune");
+  EXPECT_EQ(song_changed, 0) << "saved";
+  s.keys("4");
+  s.type_line("tune");
+  EXPECT_EQ(song_changed, 0) << "loaded";
+  s.keys("1 d <Enter>");
+  EXPECT_EQ(song_changed, 1) << "transposed";
+  s.keys("4");
+  s.type_line("tune2");
+  EXPECT_EQ(song_changed, 0) << "saved from the edit menu";
+  EXPECT_EQ(read_bytes("tune2.sng"), (Bytes{0xA5, 0x00, 0x1C, 0x00}));  // 330 Hz an octave down, 28 ticks
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "console/keys.hpp"
 #include "console/program_exit.hpp"
 #include "console/devices.hpp"
+#include "editor/undo.hpp"
 #include "platform/headless/headless.hpp"
 #include "shell/shell.hpp"
 #include "state/state.hpp"
@@ -65,6 +66,10 @@ std::vector<KeyEvent> storm_alphabet() {
   for (uint8_t c = 1; c <= 26; ++c) {
     if (c != 3) add(KeyEvent{c, 0}, 1);
   }
+  // The editor's undo and redo (Ctrl+Z, Ctrl+Y), hear from here and loop.
+  add(KeyEvent{26, scan::of_letter('z')}, 8);
+  add(KeyEvent{25, scan::of_letter('y')}, 5);
+  for (char c : {'h', 'l'}) add(KeyEvent{static_cast<uint8_t>(c), scan::of_letter(c)}, 2);
   add(KeyEvent{0x82, 0}, 1);  // é: a code-page-437 letter in a song name
   // The slash is left out: typed as a song name it would make a path outside
   // the scratch directory (an absolute one from the root).
@@ -76,7 +81,9 @@ class StormKeyboard : public Keyboard {
   StormKeyboard(uint64_t seed, long budget, KeyStormResult& result)
       : rng_(seed), budget_(budget), result_(result), alphabet_(storm_alphabet()) {}
 
-  bool key_waiting() override { return (rng_() & 7) == 0 && result_.keys_typed < budget_; }
+  // With the keys used up, one is always waiting, so that a loop played until
+  // a key ends and take_key can end the storm.
+  bool key_waiting() override { return result_.keys_typed >= budget_ || (rng_() & 7) == 0; }
 
   KeyEvent take_key() override {
     check_invariants();
@@ -107,6 +114,8 @@ class StormKeyboard : public Keyboard {
       result_.failure = "console cursor outside the screen";
     } else if (block_defined != 0 && block_defined != 1) {
       result_.failure = "block_defined is not a flag";
+    } else if (undo_history_bytes() > UNDO_HISTORY_BYTES_MAX) {
+      result_.failure = "undo history holds " + std::to_string(undo_history_bytes()) + " bytes";
     }
     if (song_count > result_.max_song_count) result_.max_song_count = song_count;
     if (!result_.failure.empty()) {

@@ -49,6 +49,10 @@ void Session::type_line(std::string_view text) {
   keyboard_.wait_until_idle();
 }
 
+void Session::during_tones(std::function<void(size_t)> what) { speaker_.after_tone = std::move(what); }
+
+void Session::press(std::string_view script) { keyboard_.feed(parse_key_script(script)); }
+
 bool Session::finished() { return keyboard_.finished(); }
 
 int Session::exit_code() { return exit_code_; }

@@ -21,6 +21,11 @@ class Session {
 
   void keys(std::string_view script);     // type the keys and wait until they are used up
   void type_line(std::string_view text);  // text as typed, then Enter
+  // While the program sounds tones: what(n) runs on the program's thread
+  // after its n-th tone from the start of the session; press() from there
+  // types keys without waiting for them to be used.
+  void during_tones(std::function<void(size_t)> what);
+  void press(std::string_view script);
 
   bool finished();        // the entry has returned or the program ended
   int exit_code();        // the program's exit code once finished (-1 if the script ended it)

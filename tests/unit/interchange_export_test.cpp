@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <filesystem>
 #include <set>
@@ -12,6 +11,7 @@
 #include "sound/synth.hpp"
 #include "state/state.hpp"
 #include "tests/support/song_dir.hpp"
+#include "tests/support/sound_file.hpp"
 
 namespace {
 
@@ -20,30 +20,6 @@ using Names = std::set<std::string>;
 // Rests, a pitch that joins the one before it, a note too short to be heard
 // on its own, the top of hearing and the end on a sounding note.
 const Notes TUNE = {{REST_PITCH, 3}, {440, 20}, {440, 5}, {0x1A1B, 1}, {REST_PITCH, 2}, {20000, 4}, {196, 0}, {1048, 12}};
-
-std::vector<int16_t> rendered(const Notes& notes) {
-  std::vector<int16_t> samples;
-  audio_render(notes, [&](std::span<const int16_t> piece) {
-    samples.insert(samples.end(), piece.begin(), piece.end());
-    return true;
-  });
-  return samples;
-}
-
-struct SoundFile {
-  SF_INFO info{};
-  std::vector<int16_t> samples;
-};
-SoundFile read_sound(const std::string& path) {
-  SoundFile file;
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &file.info);
-  EXPECT_NE(f, nullptr) << path << ": " << sf_strerror(nullptr);
-  if (f == nullptr) return file;
-  file.samples.resize(static_cast<size_t>(file.info.frames));
-  EXPECT_EQ(sf_read_short(f, file.samples.data(), file.info.frames), file.info.frames);
-  sf_close(f);
-  return file;
-}
 
 TEST(AudioRender, IsTheSpeakersSoundWhateverPiecesTheTonesComeIn) {
   const std::vector<int16_t> whole = rendered(TUNE);

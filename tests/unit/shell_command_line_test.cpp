@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "shell/command_line.hpp"
+#include "tests/support/env_set.hpp"
 
 namespace {
 
@@ -99,8 +102,10 @@ TEST(EditorCommandLine, HelpFitsTheScreenAndNamesWhatEachBuildHas) {
     const std::vector<std::string> lines = lines_of(help);
     EXPECT_LE(lines.size(), 26u);
     for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
-    for (const char* option : {"  --help ", "  --version "}) EXPECT_NE(help.find(option), std::string::npos);
-    for (const char* key : {"F1 F3 F5 F7 F9 Shift+F9", "Ins Del", "Esc", "Q "}) {
+    for (const char* option : {"  --help ", "  --version ", "  --recover "}) {
+      EXPECT_NE(help.find(option), std::string::npos);
+    }
+    for (const char* key : {"F1 F3 F5 F7 F9 Shift+F9", "Ins Del", "Esc", "Q ", "Ctrl+Z Ctrl+Y", "H ", "L ", "W "}) {
       EXPECT_NE(help.find(key), std::string::npos) << key;
     }
     EXPECT_NE(help.find(c.display), std::string::npos);
@@ -108,6 +113,31 @@ TEST(EditorCommandLine, HelpFitsTheScreenAndNamesWhatEachBuildHas) {
     EXPECT_EQ(help.find("Alt+1 ... Alt+0 for F1 ... F10") != std::string::npos, c.terminal_alternatives);
     EXPECT_NE(help.find(name + "(1)"), std::string::npos);  // the manual
   }
+}
+
+TEST(EditorCommandLine, RecoverListsTheKeptSongsNewestFirstAndEnds) {
+  char pattern[] = "/tmp/staverly-recover-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string state = pattern;
+  const std::string kept = state + "/staverly";
+  std::filesystem::create_directory(kept);
+  const EnvSet state_home("XDG_STATE_HOME", state.c_str());
+
+  EditorCommand command = read(compact_profile, {"--recover"});
+  EXPECT_FALSE(command.run);
+  EXPECT_EQ(command.exit_code, 0);
+  EXPECT_EQ(command.to_stdout, "");
+  EXPECT_EQ(command.to_stderr, "staverly-compact: no recovered songs in " + kept + "\n");
+
+  for (const char* name : {"recovered-20260102-030405.sng", "recovered-20261231-235959.sng"}) {
+    std::ofstream(kept + "/" + name) << "song";
+  }
+  command = read(text_profile, {"--recover", "--help"});  // the first answer counts
+  EXPECT_EQ(command.exit_code, 0);
+  EXPECT_EQ(command.to_stdout,
+            kept + "/recovered-20261231-235959.sng\n" + kept + "/recovered-20260102-030405.sng\n");
+  EXPECT_EQ(command.to_stderr, "");
+  std::filesystem::remove_all(state);
 }
 
 }  // namespace

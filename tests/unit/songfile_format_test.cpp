@@ -130,6 +130,22 @@ TEST(SongNames, Cp437AndUtf8ConvertBothWays) {
   EXPECT_EQ(utf8_to_cp437("\x01"), std::nullopt);           // a control code, not its picture
 }
 
+TEST(SongNames, TextToShowKeepsWhatTheScreenCannotShowAsQuestionMarks) {
+  struct Case {
+    const char* utf8;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Is a directory", "Is a directory"},
+      {"caf\xC3\xA9", "caf\x82"},
+      {"\xE6\x97\xA5 day", "? day"},           // one mark for the whole character
+      {"cut \xC3", "cut ?"},                    // a sequence cut off at the end
+      {"\xC0\xAE.wav", "??.wav"},              // an overlong form: each byte refused
+      {"a\x01" "b", "a?b"},                     // a control code, not its picture
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8_to_screen_text(c.utf8), c.shown) << c.utf8;
+}
+
 TEST(SongNames, CatalogueListsSongsByTheirNames) {
   struct Case {
     const char* file;

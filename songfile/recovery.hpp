@@ -1,0 +1,36 @@
+#pragma once
+// Songs kept when the program is ended from outside. A song that holds
+// changes no save has taken is written, before the program ends, to
+// $XDG_STATE_HOME/staverly/ (by default ~/.local/state/staverly/) as
+// recovered-YYYYMMDD-HHMMSS.sng in local time, readable by its owner alone;
+// it loads like any song file.
+#include <ctime>
+#include <string>
+#include <vector>
+
+// Whether a program ending with this code was ended from outside: by SIGHUP
+// (or its terminal going away), SIGINT (or the break key) or SIGTERM.
+bool ended_from_outside(int exit_code);
+
+// The folder of kept songs, from the environment; empty when neither
+// XDG_STATE_HOME nor a home directory names one.
+std::string recovery_dir();
+
+// What song_recover did, for the one line the user is told.
+struct RecoveryOutcome {
+  bool written = false;  // the song was kept
+  std::string path;      // where, or where it was to go
+  int error = 0;         // errno of what failed, when it was not written
+};
+
+// Writes the song in memory if it holds notes changed since the last save or
+// load; nothing otherwise (the outcome then has an empty path and no error).
+// A name already taken in that second gets "-2", "-3" ... before ".sng".
+RecoveryOutcome song_recover(const std::string& dir, std::time_t when);
+
+// The line that tells the user what became of the song, or empty when there
+// was nothing to keep.
+std::string recovery_message(const RecoveryOutcome& outcome);
+
+// The kept songs of dir, by path, the newest first.
+std::vector<std::string> recovered_songs(const std::string& dir);

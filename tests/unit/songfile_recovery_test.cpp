@@ -1,0 +1,171 @@
+// Songs kept when the program is ended from outside: when, where, under what
+// name, with what bytes and rights, and the list that --recover shows.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "songfile/disk.hpp"
+#include "songfile/recovery.hpp"
+#include "songfile/songfile.hpp"
+#include "state/state.hpp"
+#include "tests/support/env_set.hpp"
+#include "tests/support/song_dir.hpp"
+
+namespace {
+
+// 2026-03-01 12:00:00 in local time.
+std::time_t noon_first_of_march() {
+  std::tm local{};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 2;
+  local.tm_mday = 1;
+  local.tm_hour = 12;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST(Recovery, EndedFromOutsideByHangUpInterruptOrTerminate) {
+  struct Case {
+    int code;
+    bool outside;
+  };
+  const Case cases[] = {
+      {128 + SIGHUP, true}, {128 + SIGINT, true}, {128 + SIGTERM, true}, {128 + SIGQUIT, false},
+      {0, false},           {1, false},           {2, false},            {128 + SIGKILL, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ended_from_outside(c.code), c.outside) << "exit code " << c.code;
+}
+
+TEST(Recovery, TheFolderComesFromTheStateHomeOrTheHomeDirectory) {
+  struct Case {
+    const char* state_home;
+    const char* home;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"/var/tmp/state", "/home/ann", "/var/tmp/state/staverly"},
+      {"/var/tmp/state/", "/home/ann", "/var/tmp/state/staverly"},
+      {nullptr, "/home/ann", "/home/ann/.local/state/staverly"},
+      {"", "/home/ann", "/home/ann/.local/state/staverly"},
+      {"relative/state", "/home/ann", "/home/ann/.local/state/staverly"},  // only an absolute path counts
+      {nullptr, "/", "/.local/state/staverly"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EnvSet state("XDG_STATE_HOME", c.state_home);
+    EnvSet home("HOME", c.home);
+    EXPECT_EQ(recovery_dir(), c.folder);
+  }
+}
+
+class RecoveryDisk : public SongDirTest {
+ protected:
+  void SetUp() override {
+    SongDirTest::SetUp();
+    state_clear_all();
+    folder_ = (dir_ / "state" / "staverly").string();
+  }
+  // A file in the folder of kept songs, made by hand.
+  void make_kept(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(folder_);
+    write_bytes(folder_ + "/" + name, bytes);
+  }
+  std::string folder_;
+};
+
+TEST_F(RecoveryDisk, AChangedSongIsKeptOwnerOnlyAsASaveWouldWriteIt) {
+  put_three_notes();
+  song_changed = 1;
+  const mode_t old_mask = ::umask(0);  // the file's rights do not hang on the mask
+  const RecoveryOutcome kept = song_recover(folder_, noon_first_of_march());
+  ::umask(old_mask);
+  ASSERT_TRUE(kept.written) << kept.error;
+  EXPECT_EQ(kept.path, folder_ + "/recovered-20260301-120000.sng");
+  EXPECT_EQ(read_bytes(kept.path), THREE_NOTES);
+  EXPECT_EQ(mode_of(kept.path), 0600u);
+  EXPECT_EQ(mode_of(folder_), 0700u);  // made with its missing parents
+  EXPECT_EQ(entries(folder_), (std::set<std::string>{"recovered-20260301-120000.sng"}));  // no temporary left
+  EXPECT_EQ(recovery_message(kept), "the unsaved song was kept in " + kept.path);
+
+  // It loads like any song.
+  state_clear_all();
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(read_file_any_case(kept.path, song_file_bytes_max(), bytes), 0);
+  EXPECT_EQ(song_from_file(bytes), 3);
+  EXPECT_EQ(song_pitch[1], REST_PITCH);
+}
+
+TEST_F(RecoveryDisk, NothingIsKeptWithoutChangesOrWithoutNotes) {
+  put_three_notes();
+  song_changed = 0;
+  RecoveryOutcome kept = song_recover(folder_, noon_first_of_march());
+  EXPECT_FALSE(kept.written);
+  EXPECT_EQ(recovery_message(kept), "");
+  song_count = 0;
+  song_changed = 1;
+  kept = song_recover(folder_, noon_first_of_march());
+  EXPECT_FALSE(kept.written);
+  EXPECT_EQ(recovery_message(kept), "");
+  EXPECT_FALSE(std::filesystem::exists(folder_));
+}
+
+TEST_F(RecoveryDisk, TheSameSecondNeverOverwritesAnEarlierSong) {
+  put_three_notes();
+  song_changed = 1;
+  const std::vector<uint8_t> earlier = {1, 2, 3, 4};
+  make_kept("recovered-20260301-120000.sng", earlier);
+  const RecoveryOutcome second = song_recover(folder_, noon_first_of_march());
+  ASSERT_TRUE(second.written);
+  EXPECT_EQ(second.path, folder_ + "/recovered-20260301-120000-2.sng");
+  const RecoveryOutcome third = song_recover(folder_, noon_first_of_march());
+  EXPECT_EQ(third.path, folder_ + "/recovered-20260301-120000-3.sng");
+  EXPECT_EQ(read_bytes(folder_ + "/recovered-20260301-120000.sng"), earlier);
+  EXPECT_EQ(read_bytes(third.path), THREE_NOTES);
+}
+
+TEST_F(RecoveryDisk, AFolderThatCannotBeMadeIsToldWithItsReason) {
+  put_three_notes();
+  song_changed = 1;
+  write_bytes("state", {0});  // a file where the folder should be
+  const RecoveryOutcome kept = song_recover(folder_, noon_first_of_march());
+  EXPECT_FALSE(kept.written);
+  EXPECT_EQ(kept.error, ENOTDIR);
+  EXPECT_EQ(recovery_message(kept), "the unsaved song could not be kept in " + folder_ + ": Not a directory");
+  const RecoveryOutcome nowhere = song_recover("", noon_first_of_march());
+  EXPECT_EQ(recovery_message(nowhere), "the unsaved song could not be kept: no home directory to keep it in");
+}
+
+TEST_F(RecoveryDisk, KeptSongsAreListedNewestFirst) {
+  for (const char* name : {"recovered-20250101-090000.sng", "recovered-20260301-120000-10.sng",
+                           "recovered-20260301-120000.sng", "recovered-20260301-120000-2.sng",
+                           "recovered-20260301-115959.sng", "recovered-2026-03-01.sng", "recovered-20260301-120000.txt",
+                           "tune.sng"}) {
+    make_kept(name, THREE_NOTES);
+  }
+  std::filesystem::create_directory(folder_ + "/recovered-20270101-000000.sng");  // not a file
+  std::vector<std::string> wanted;
+  for (const char* name : {"recovered-20260301-120000-10.sng", "recovered-20260301-120000-2.sng",
+                           "recovered-20260301-120000.sng", "recovered-20260301-115959.sng",
+                           "recovered-20250101-090000.sng"}) {
+    wanted.push_back(folder_ + "/" + name);
+  }
+  EXPECT_EQ(recovered_songs(folder_), wanted);
+  EXPECT_TRUE(recovered_songs(folder_ + "/missing").empty());
+  EXPECT_TRUE(recovered_songs("").empty());
+}
+
+}  // namespace
