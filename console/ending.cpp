@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <ctime>
+#include <system_error>
 
 #include "console/program_exit.hpp"
 
@@ -126,6 +127,7 @@ EndingSignals::~EndingSignals() {
 
 EndingWatch::EndingWatch(std::function<void()> on_ending) {
   stop_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (stop_fd_ < 0) throw std::system_error(errno, std::generic_category(), "cannot watch for an ending");
   thread_ = std::thread([this, on_ending = std::move(on_ending)] {
     pollfd fds[2] = {{ending_event, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
     for (;;) {
