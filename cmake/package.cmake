@@ -1,7 +1,8 @@
 # The Debian package, made by CPack from the install rules: `make package`
 # at the top builds staverly_VERSION_ARCH.deb. Its library dependencies
 # (libncursesw, libsdl2, the C++ runtime) are found by dpkg-shlibdeps from
-# the programs themselves.
+# the programs themselves; libsndfile, which the programs load only when a
+# song is written as sound, is named here.
 set(STAVERLY_PACKAGE_MAINTAINER "Staverly maintainers <maintainers@staverly.example>"
   CACHE STRING "The package's Maintainer field")
 
@@ -26,6 +27,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${STAVERLY_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsndfile1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -1,8 +1,11 @@
 #include "interchange/audio_file.hpp"
 
+#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "sound/synth.hpp"
@@ -14,6 +17,42 @@ constexpr int PIECE_FRAMES = 8192;  // rendered and written at a time
 constexpr uint64_t WAV_MAX_FRAMES = (0xFFFFFFFFull - 1024) / sizeof(int16_t);
 
 static_assert(AUDIO_TAIL_FRAMES == SYNTH_FADE_FRAMES + SYNTH_DELAY_FRAMES);
+
+// libsndfile by the name programs are linked against. It is loaded when a
+// song is first written as sound, not linked: with it come the codecs of
+// FLAC, Vorbis, Opus, MP3 ..., which an editor would otherwise map (and
+// relocate) before its first screen, for a feature most runs never use.
+constexpr const char* SNDFILE_LIBRARY = "libsndfile.so.1";
+
+struct SndfileCalls {
+  decltype(&sf_open_fd) open_fd;
+  decltype(&sf_write_short) write_short;
+  decltype(&sf_close) close;
+  decltype(&sf_strerror) strerror;
+};
+
+// The calls, or nullptr with `why` telling what failed. Loaded once and
+// kept for the rest of the run.
+const SndfileCalls* sndfile_calls(std::string& why) {
+  static SndfileCalls calls{};
+  static std::once_flag tried;
+  static std::string failure;
+  std::call_once(tried, [] {
+    void* library = dlopen(SNDFILE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    auto find = [library](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+      return function != nullptr;
+    };
+    if (library == nullptr || !find(calls.open_fd, "sf_open_fd") || !find(calls.write_short, "sf_write_short") ||
+        !find(calls.close, "sf_close") || !find(calls.strerror, "sf_strerror")) {
+      const char* reason = dlerror();
+      failure = std::string("sound files need ") + SNDFILE_LIBRARY + ", which could not be loaded" +
+                (reason != nullptr ? std::string(" (") + reason + ")" : std::string());
+    }
+  });
+  why = failure;
+  return failure.empty() ? &calls : nullptr;
+}
 
 }  // namespace
 
@@ -46,21 +85,24 @@ std::string audio_write(int fd, AudioFormat format, const Notes& notes) {
   if (format == AudioFormat::WAV && frames > WAV_MAX_FRAMES) {
     return "the song lasts " + ticks_text(notes_total_ticks(notes)) + ", too long for a WAV file (FLAC or Ogg hold it)";
   }
+  std::string unloaded;
+  const SndfileCalls* sf = sndfile_calls(unloaded);
+  if (sf == nullptr) return unloaded;
   SF_INFO info{};
   info.samplerate = SYNTH_SAMPLE_RATE;
   info.channels = 1;
   info.format = format == AudioFormat::WAV    ? SF_FORMAT_WAV | SF_FORMAT_PCM_16
                 : format == AudioFormat::FLAC ? SF_FORMAT_FLAC | SF_FORMAT_PCM_16
                                               : SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-  SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
-  if (file == nullptr) return sf_strerror(nullptr);
+  SNDFILE* file = sf->open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+  if (file == nullptr) return sf->strerror(nullptr);
   std::string error;
   audio_render(notes, [&](std::span<const int16_t> samples) {
     const auto count = static_cast<sf_count_t>(samples.size());
-    if (sf_write_short(file, samples.data(), count) == count) return true;
-    error = sf_strerror(file);
+    if (sf->write_short(file, samples.data(), count) == count) return true;
+    error = sf->strerror(file);
     return false;
   });
-  if (sf_close(file) != 0 && error.empty()) error = "the file could not be finished";
+  if (sf->close(file) != 0 && error.empty()) error = "the file could not be finished";
   return error;
 }
