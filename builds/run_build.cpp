@@ -27,25 +27,34 @@ std::string directory_of_program() {
   return error ? std::string{} : program.parent_path().string();
 }
 
-// The build's display, which asks the speaker to get its sound device ready
-// once the first screen is up.
-class ShownFirst final : public Display {
+// The build's keyboard, which asks the speaker to get its sound device ready
+// once the user presses the first key: the first note is still some keys
+// away (a menu choice, the set-up questions, a song's name), and a program
+// left at its menu loads nothing of the sound system and holds no device.
+class FirstKeyReadiesSound final : public Keyboard {
  public:
-  ShownFirst(Display& shown, DeviceSpeaker& speaker) : shown_(shown), speaker_(speaker) {}
-  void present(const Screen& screen) override {
-    shown_.present(screen);
-    if (!prepared_) {
-      prepared_ = true;
+  FirstKeyReadiesSound(Keyboard& keys, DeviceSpeaker& speaker) : keys_(keys), speaker_(speaker) {}
+  bool key_waiting() override {
+    const bool waiting = keys_.key_waiting();
+    if (waiting) ready();
+    return waiting;
+  }
+  KeyEvent take_key() override {
+    const KeyEvent key = keys_.take_key();
+    ready();
+    return key;
+  }
+
+ private:
+  void ready() {
+    if (!readied_) {
+      readied_ = true;
       speaker_.prepare();
     }
   }
-  void set_mode(int mode) override { shown_.set_mode(mode); }
-  void set_note_font(const NoteFontTable& table) override { shown_.set_note_font(table); }
-
- private:
-  Display& shown_;
+  Keyboard& keys_;
   DeviceSpeaker& speaker_;
-  bool prepared_ = false;
+  bool readied_ = false;
 };
 
 }  // namespace
@@ -69,7 +78,7 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
   build_profile = &profile;
   program_dir = directory_of_program();
   // Nothing of the sound system is loaded or opened yet: the first screen
-  // does not wait for it.
+  // does not wait for it, nor share the processor with it.
   std::unique_ptr<DeviceSpeaker> speaker = audio_open();
   ScreenDevices screen;
   try {
@@ -78,8 +87,8 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
     std::fprintf(stderr, "%s: %s\n", profile.program_name, e.what());
     return 1;
   }
-  ShownFirst display(*screen.display, *speaker);
-  devices = Devices{screen.keyboard, &display, speaker.get()};
+  FirstKeyReadiesSound keyboard(*screen.keyboard, *speaker);
+  devices = Devices{&keyboard, screen.display, speaker.get()};
   int code = 0;
   bool started = true;
   try {

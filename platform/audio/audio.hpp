@@ -32,7 +32,7 @@ struct SoundDeviceTimes {
 class DeviceSpeaker : public Speaker {
  public:
   // Starts opening the sound device, if it is not open, without waiting for
-  // it: the first screen is up, and the first note should find it ready.
+  // it: the user has begun, and the first note should find it ready.
   virtual void prepare() = 0;
 };
 

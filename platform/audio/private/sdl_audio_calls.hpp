@@ -2,8 +2,8 @@
 // The few SDL calls the sound device needs, found at run time. The text
 // builds do not link SDL: its library, and the many that come with it (X11,
 // D-Bus, codecs ...), are loaded only when the sound device is first opened,
-// after the first screen is up. The graphics build, which links SDL for its
-// window, finds the same library already loaded.
+// once the user presses the first key. The graphics build, which links SDL
+// for its window, finds the same library already loaded.
 #include <SDL.h>
 
 struct SdlAudioCalls {
