@@ -111,6 +111,13 @@ CursesTerminal::CursesTerminal() {
     curses_ = nullptr;
     give_up_start("this terminal cannot place the cursor");
   }
+  // Until its screen has once been ended and resumed, curses writes out
+  // every cursor move at once: a frame would reach the terminal in dozens of
+  // pieces (a partly drawn screen, a wake-up of the terminal for each, a
+  // packet each over a remote login). Ended here, before anything is drawn
+  // and while the terminal is still in the user's modes, the first frame
+  // resumes it, and from then on each frame goes out in one write.
+  endwin();
   open_ = true;
   open_terminal = this;
   if (!exit_hook_set) {

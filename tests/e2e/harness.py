@@ -232,6 +232,9 @@ class Terminal:
         # A short name or a path, with its arguments; or a whole command line
         # (a list).
         argv = [PROGRAMS.get(program, program)] + list(args) if isinstance(program, str) else list(program)
+        # When the program was started, for timing it apart from the set-up
+        # of its terminal above.
+        self.started_at = time.monotonic()
         self.proc = subprocess.Popen(argv, stdin=self.slave, stdout=self.slave, stderr=self.slave,
                                      cwd=cwd, env=environment, preexec_fn=_take_terminal, close_fds=True)
         # The process whose waits are watched: the program, or, when a
@@ -496,6 +499,16 @@ class Terminal:
     def __exit__(self, *exc):
         self.close()
         return False
+
+
+def shim(name):
+    """A library the build puts beside the programs, for LD_PRELOAD; under
+    AddressSanitizer it is let come before the sanitizer's runtime."""
+    path = os.path.join(os.path.dirname(PROGRAMS["text"]), name + ".so")
+    if not os.path.exists(path):
+        raise AssertionError("%s is missing: build the project first" % path)
+    return {"LD_PRELOAD": path,
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
 
 
 def wait_until(condition, what, timeout=TIMEOUT):

@@ -17,17 +17,9 @@ import time
 import unittest
 
 import harness
-from harness import Terminal, run_tests
+from harness import Terminal, run_tests, shim
 
 ALTERNATE_ON, ALTERNATE_OFF = b"\x1b[?1049h", b"\x1b[?1049l"
-
-
-def shim(name):
-    """A library the build puts beside the programs, for LD_PRELOAD."""
-    path = os.path.join(os.path.dirname(harness.PROGRAMS["text"]), name + ".so")
-    if not os.path.exists(path):
-        raise AssertionError("%s is missing: build the project first" % path)
-    return path
 
 
 # Two notes of three minutes each, as eight bytes of a song file hold them.
@@ -100,9 +92,7 @@ class ExitTest(unittest.TestCase):
     def test_not_enough_memory_for_the_screen_images(self):
         # The machine refuses the two screen images of the key summary.
         for term in ("xterm-256color", "linux"):
-            env = {"LD_PRELOAD": shim("no-screen-images"),
-                   # Under AddressSanitizer the library comes before its runtime.
-                   "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
+            env = shim("no-screen-images")
             with self.subTest(term=term), Terminal("text", term=term, env=env) as t:
                 self.assertEqual(t.wait_exit(), 2)
                 self.assert_restored(t)
@@ -110,8 +100,7 @@ class ExitTest(unittest.TestCase):
                 self.assertNotIn(b"Enter your choice", t.output)
 
     def test_the_other_programs_have_no_screen_images_to_miss(self):
-        env = {"LD_PRELOAD": shim("no-screen-images"),
-               "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
+        env = shim("no-screen-images")
         with Terminal("compact", env=env) as t:
             self.assertEqual(t.exit_from_menu(), 0)
             self.assert_restored(t)

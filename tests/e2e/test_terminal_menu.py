@@ -4,9 +4,10 @@ keys that must only redraw it, and every way out leaving the terminal as it
 was."""
 import os
 import signal
+import tempfile
 import unittest
 
-from harness import Terminal, run_tests
+from harness import Terminal, run_tests, shim
 
 TERMS = ["xterm-256color", "tmux-256color", "screen", "linux"]
 
@@ -131,6 +132,33 @@ class MenuTest(unittest.TestCase):
             t.type("5")
             self.assertEqual(t.wait_exit(), 0)
             self.assertIn(b"library noise", t.output[t.output.rindex(b"\x1b[?1049l"):])
+
+    def test_each_frame_reaches_the_terminal_in_one_write(self):
+        # A screen written in pieces shows half-drawn for a moment, wakes the
+        # terminal once a piece and sends a packet a piece over a remote
+        # login: every key's frame, small or whole-screen, is one write.
+        with tempfile.TemporaryDirectory() as work:
+            log = os.path.join(work, "writes")
+            env = dict(shim("screen-writes"), STAVERLY_WRITE_LOG=log)
+
+            def writes():
+                with open(log) as f:
+                    return [int(line) for line in f]
+
+            with Terminal("text", env=env) as t:
+                t.open_editor()
+                # A note is shown as it starts to sound, and the rest of
+                # its key's work once it has: two frames.
+                for key, frames in (("+", 2), ("Down", 1), ("F9", 1), ("?", 1), ("Enter", 1)):
+                    with self.subTest(key=key):
+                        before = len(writes())
+                        t.type(key) if len(key) == 1 else t.press(key)
+                        t.wait_idle()
+                        written = writes()[before:]
+                        self.assertEqual(len(written), frames, written)
+                        self.assertTrue(all(size > 0 for size in written), written)
+                # The key summary and what it covered, each nearly the whole screen.
+                self.assertGreater(min(writes()[-2:]), 1000)
 
     def test_ctrl_c_ends_with_130(self):
         with start("tmux-256color") as t:
