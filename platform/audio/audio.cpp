@@ -28,11 +28,15 @@ using Clock = std::chrono::steady_clock;
 
 // 128 frames, 2.7 ms: a key's note is in the buffer the device asks for
 // next and reaches the speaker one buffer later, well within 10 ms. A device
-// that does not keep up with buffers that small (a callback comes more than
-// a buffer late: the device ran dry, and the sound broke) is opened with 256
-// frames the next time, 5.3 ms: a little later to the ear, but whole.
+// that does not keep up with buffers that small (its callbacks come more
+// than a buffer late, the device running dry and the sound breaking, more
+// than once in LATE_TOLERATED_PER buffers) is opened with 256 frames the
+// next time, 5.3 ms: a little later to the ear, but whole. A callback late
+// once in a long while is the machine pausing every thread for a moment,
+// which buffers twice as large do not hide either.
 constexpr int SHORT_BUFFER_FRAMES = 128;
 constexpr int SAFE_BUFFER_FRAMES = 256;
+constexpr uint64_t LATE_TOLERATED_PER = 1000;
 // tone() returns when no more than this is left to hand to the device (about
 // 10 ms): the tone has nearly sounded, and the next one is queued before the
 // device runs dry even when the program waits a few milliseconds for the
@@ -144,7 +148,8 @@ struct DeviceLink {
   uint64_t wake_at_taken = UINT64_MAX;
   int buffer_frames = SHORT_BUFFER_FRAMES;  // of the device, open or next opened
   uint64_t buffers_since_open = 0;      // callbacks of the device as now open
-  bool ran_dry = false;                 // a callback came late: open with safe buffers next time
+  uint64_t late_since_open = 0;         // of them, those more than a buffer late
+  bool ran_dry = false;                 // it did not keep up: open with safe buffers next time
 
   void wake_speaker() {
     const uint64_t one = 1;
@@ -208,7 +213,7 @@ void SDLCALL fill_callback(void* userdata, Uint8* stream, int length) {
       param.sched_priority = DEVICE_THREAD_PRIORITY;
       pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     } else if (now - link.last_taken > 2 * buffer_time(link.buffer_frames)) {
-      link.ran_dry = true;
+      ++link.late_since_open;
     }
     int done = 0;
     while (done < frames && !link.queue.empty()) {
@@ -273,6 +278,7 @@ SDL_AudioDeviceID open_device(DeviceLink& link, int buffer_frames) {
   std::lock_guard lock(link.mutex);
   link.buffer_frames = have.samples;
   link.buffers_since_open = 0;
+  link.late_since_open = 0;
   return device;
 }
 
@@ -328,6 +334,7 @@ void keep_device(std::shared_ptr<DeviceLink> owner) {
           continue;
         }
         link.state = DeviceState::closing;
+        if (link.late_since_open * LATE_TOLERATED_PER > link.buffers_since_open) link.ran_dry = true;
         const SDL_AudioDeviceID device = link.device;
         link.device = 0;
         link.in_driver(lock, [&] { return close_device(*link.sdl, device); });
@@ -572,7 +579,8 @@ void SdlSpeaker::stop_device() {
 DeviceStatus SdlSpeaker::status() {
   std::lock_guard lock(link_->mutex);
   const bool open = link_->state == DeviceState::open;
-  return DeviceStatus{open, open ? link_->buffer_frames : link_->ran_dry ? SAFE_BUFFER_FRAMES : SHORT_BUFFER_FRAMES};
+  return DeviceStatus{open, open ? link_->buffer_frames : link_->ran_dry ? SAFE_BUFFER_FRAMES : SHORT_BUFFER_FRAMES,
+                      link_->buffers_since_open, link_->late_since_open};
 }
 
 }  // namespace

@@ -65,5 +65,9 @@ int audio_leave(int code);
 struct DeviceStatus {
   bool open = false;      // held open (it closes after a rest)
   int buffer_frames = 0;  // of each buffer it takes, or will take when next opened
+  // Buffers it took while open (the last time, when closed), and of them
+  // those asked for more than a buffer late.
+  uint64_t buffers = 0;
+  uint64_t late_buffers = 0;
 };
 DeviceStatus audio_device_status(DeviceSpeaker& speaker);

@@ -282,6 +282,39 @@ TEST(SoundDeviceLate, ADeviceThatRanDryIsOpenedWithLargerBuffersNextTime) {
   ::unsetenv("SDL_AUDIODRIVER");
 }
 
+// A callback late once in a long while is the machine pausing for a moment,
+// which larger buffers would not hide: the device keeps its short buffers.
+TEST(SoundDeviceLate, ADeviceLateOnceInALongWhileKeepsItsShortBuffers) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SoundDeviceTimes times;
+  times.rest = 3s;  // over 1000 buffers of 128 frames
+  std::unique_ptr<DeviceSpeaker> speaker = audio_open_device(times);
+  if (!speaker) GTEST_SKIP() << "SDL has no dummy sound driver here";
+  speaker->tone(440, 5);
+
+  struct sigaction hold {}, saved {};
+  hold.sa_handler = hold_up_thread;
+  sigemptyset(&hold.sa_mask);
+  ::sigaction(SIGUSR1, &hold, &saved);
+  const std::vector<pid_t> threads = sdl_device_threads_ids();
+  ASSERT_EQ(threads.size(), 1u);
+  ::syscall(SYS_tgkill, ::getpid(), threads[0], SIGUSR1);
+  speaker->tone(440, 10);
+  ASSERT_TRUE(becomes_true([&] { return !audio_device_status(*speaker).open; }, 10s)) << "the device never rested";
+  ::sigaction(SIGUSR1, &saved, nullptr);
+
+  const DeviceStatus rested = audio_device_status(*speaker);
+  speaker.reset();
+  ::unsetenv("SDL_AUDIODRIVER");
+  EXPECT_GE(rested.late_buffers, 1u) << "the held-up callback was not seen late";
+  EXPECT_GE(rested.buffers, 1000u);
+  if (rested.late_buffers * 1000 > rested.buffers) {
+    GTEST_SKIP() << "the machine itself held the device's thread up: " << rested.late_buffers << " late of "
+                 << rested.buffers;
+  }
+  EXPECT_EQ(rested.buffer_frames, 128);
+}
+
 // Where the speaker may be waiting when the first ending signal comes.
 struct EndingCase {
   const char* name;
