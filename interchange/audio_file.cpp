@@ -45,9 +45,10 @@ const SndfileCalls* sndfile_calls(std::string& why) {
     };
     if (library == nullptr || !find(calls.open_fd, "sf_open_fd") || !find(calls.write_short, "sf_write_short") ||
         !find(calls.close, "sf_close") || !find(calls.strerror, "sf_strerror")) {
+      // The loader's own words name the library and why ("cannot open
+      // shared object file: No such file or directory").
       const char* reason = dlerror();
-      failure = std::string("sound files need ") + SNDFILE_LIBRARY + ", which could not be loaded" +
-                (reason != nullptr ? std::string(" (") + reason + ")" : std::string());
+      failure = reason != nullptr ? reason : std::string(SNDFILE_LIBRARY) + " could not be loaded";
     }
   });
   why = failure;
