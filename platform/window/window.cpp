@@ -129,8 +129,12 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
     if (window_ != nullptr) return;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int scale = default_scale();
+    // Hidden until it can be drawn in: making an OpenGL renderer for a window
+    // may replace the window with one made for it, and a shown window would
+    // appear, vanish and appear again.
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 160 * ASPECT_W * scale,
-                               160 * ASPECT_H * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               160 * ASPECT_H * scale,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     set_icon();
     SDL_SetWindowMinimumSize(window_, PICTURE_WIDTH / 2, PICTURE_WIDTH * ASPECT_H / ASPECT_W / 2);
@@ -141,6 +145,7 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
                                PICTURE_HEIGHT);
     if (frame_ == nullptr) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    SDL_ShowWindow(window_);
     SDL_StartTextInput();
     draw();
   }

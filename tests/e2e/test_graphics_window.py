@@ -41,7 +41,7 @@ class GraphicsWindowTest(unittest.TestCase):
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.addCleanup(proc.stderr.close)
         self.addCleanup(lambda: proc.poll() is None and proc.kill())
-        window = self.xdotool("search", "--sync", "--name", "^staverly-graphics$").split()[0]
+        window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^staverly-graphics$").split()[0]
         return proc, window
 
     def keys(self, window, *names):

@@ -170,7 +170,8 @@ class InstalledTest(unittest.TestCase):
             def window_shown():
                 if proc.poll() is not None:
                     raise AssertionError("the program ended: " + proc.stderr.read())
-                found[:] = subprocess.run(["xdotool", "search", "--name", "^staverly-graphics$"], env=env,
+                found[:] = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                           "^staverly-graphics$"], env=env,
                                           capture_output=True, text=True, timeout=TIMEOUT).stdout.split()
                 return bool(found)
 
