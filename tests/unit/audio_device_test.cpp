@@ -251,6 +251,23 @@ extern "C" void hold_up_thread(int) {
   nanosleep(&pause, nullptr);
 }
 
+// A tone played while SDL's thread of the device is held 30 ms away from it
+// once, as a busy machine would, then the device left to rest. Returns what
+// went wrong, or "".
+std::string held_up_once_then_rested(DeviceSpeaker& speaker, std::chrono::milliseconds within) {
+  const std::vector<pid_t> threads = sdl_device_threads_ids();
+  if (threads.size() != 1) return "SDL has " + std::to_string(threads.size()) + " threads of the device, not one";
+  struct sigaction hold {}, saved {};
+  hold.sa_handler = hold_up_thread;
+  sigemptyset(&hold.sa_mask);
+  ::sigaction(SIGUSR1, &hold, &saved);
+  ::syscall(SYS_tgkill, ::getpid(), threads[0], SIGUSR1);
+  speaker.tone(440, 10);
+  const bool rested = becomes_true([&] { return !audio_device_status(speaker).open; }, within);
+  ::sigaction(SIGUSR1, &saved, nullptr);
+  return rested ? "" : "the device never rested";
+}
+
 // A machine so busy that SDL's thread of the device comes a buffer late: the
 // device ran dry and the sound broke. Opened again after a rest, it takes
 // larger buffers.
@@ -263,16 +280,7 @@ TEST(SoundDeviceLate, ADeviceThatRanDryIsOpenedWithLargerBuffersNextTime) {
   EXPECT_EQ(audio_device_status(*speaker).buffer_frames, 128);
   speaker->tone(440, 5);
 
-  struct sigaction hold {}, saved {};
-  hold.sa_handler = hold_up_thread;
-  sigemptyset(&hold.sa_mask);
-  ::sigaction(SIGUSR1, &hold, &saved);
-  const std::vector<pid_t> threads = sdl_device_threads_ids();
-  ASSERT_EQ(threads.size(), 1u);
-  ::syscall(SYS_tgkill, ::getpid(), threads[0], SIGUSR1);  // 30 ms away from the device
-  speaker->tone(440, 10);
-  ASSERT_TRUE(becomes_true([&] { return !audio_device_status(*speaker).open; }, 5s)) << "the device never rested";
-  ::sigaction(SIGUSR1, &saved, nullptr);
+  ASSERT_EQ(held_up_once_then_rested(*speaker, 5s), "");
 
   EXPECT_EQ(audio_device_status(*speaker).buffer_frames, 256);
   speaker->tone(440, 5);
@@ -292,16 +300,7 @@ TEST(SoundDeviceLate, ADeviceLateOnceInALongWhileKeepsItsShortBuffers) {
   if (!speaker) GTEST_SKIP() << "SDL has no dummy sound driver here";
   speaker->tone(440, 5);
 
-  struct sigaction hold {}, saved {};
-  hold.sa_handler = hold_up_thread;
-  sigemptyset(&hold.sa_mask);
-  ::sigaction(SIGUSR1, &hold, &saved);
-  const std::vector<pid_t> threads = sdl_device_threads_ids();
-  ASSERT_EQ(threads.size(), 1u);
-  ::syscall(SYS_tgkill, ::getpid(), threads[0], SIGUSR1);
-  speaker->tone(440, 10);
-  ASSERT_TRUE(becomes_true([&] { return !audio_device_status(*speaker).open; }, 10s)) << "the device never rested";
-  ::sigaction(SIGUSR1, &saved, nullptr);
+  ASSERT_EQ(held_up_once_then_rested(*speaker, 10s), "");
 
   const DeviceStatus rested = audio_device_status(*speaker);
   speaker.reset();
