@@ -1165,8 +1165,96 @@ ReadNotes abc_read(std::string_view text, const AbcReadOptions& options) {
   return failed;
 }
 
+namespace {
+
+// --- Writing ---------------------------------------------------------------
+
+constexpr size_t MEASURES_A_LINE = 4;
+constexpr size_t NOTES_A_FREE_LINE = 16;
+
+std::string fraction_text(const Fraction& f) { return std::to_string(f.num()) + "/" + std::to_string(f.den()); }
+
+// "2", "", "/2", "3/2": a length in units as ABC writes it after a note.
+std::string length_text(const Fraction& length, const Fraction& unit) {
+  const Fraction units = length / unit;
+  if (units.den() == 1) return units.num() == 1 ? "" : std::to_string(units.num());
+  return (units.num() == 1 ? "" : std::to_string(units.num())) + "/" + std::to_string(units.den());
+}
+
+std::string note_text(const Spelling& p) {
+  static constexpr char UPPER[] = "CDEFGAB";
+  std::string text;
+  if (p.octave >= 5) {
+    text += static_cast<char>(std::tolower(static_cast<unsigned char>(UPPER[p.letter])));
+    text.append(static_cast<size_t>(p.octave - 5), '\'');
+  } else {
+    text += UPPER[p.letter];
+    text.append(static_cast<size_t>(4 - p.octave), ',');
+  }
+  return text;
+}
+
+std::string title_line(std::string title) {
+  if (title.empty()) title = "Untitled";
+  for (char& c : title) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return "T:" + title + "\n";
+}
+
+std::string key_line(int fifths) {
+  static const char* const MAJOR[15] = {"Cb", "Gb", "Db", "Ab", "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#", "C#"};
+  return std::string("K:") + MAJOR[fifths + 7] + "\n";
+}
+
+}  // namespace
+
 AbcWritten abc_write(const Notes& notes, const NotationOptions& options) {
-  (void)notes;
-  (void)options;
-  return {};
+  const Notation notation = notate(notes, options, true);
+  AbcWritten written;
+  written.counts = notation.counts;
+  std::string& out = written.text;
+  out = "X:1\n" + title_line(options.title);
+  out += notation.free_meter ? "M:none\n" : "M:" + std::to_string(notation.beats) + "/" + std::to_string(notation.beat_unit) + "\n";
+  out += "L:" + fraction_text(notation.unit) + "\n";
+  out += "Q:" + fraction_text(notation.beat) + "=" + std::to_string(std::llround(notation.beats_per_minute)) + "\n";
+  out += key_line(notation.fifths);
+  size_t on_line = 0;
+  std::string line;
+  for (size_t m = 0; m < notation.measures.size(); ++m) {
+    // Accidentals last to the bar line: letter x 100 + octave -> alteration in force.
+    std::map<int, int> in_force;
+    for (const NotatedNote& note : notation.measures[m]) {
+      if (!line.empty() && line.back() != ' ') line += ' ';
+      if (note.rest) {
+        line += "z" + length_text(note.length, notation.unit);
+      } else {
+        const Spelling& p = note.pitch;
+        const int slot = p.letter * 100 + p.octave;
+        const auto held = in_force.find(slot);
+        const int current = held != in_force.end() ? held->second : key_alter(notation.fifths, p.letter);
+        if (p.alter != current) {
+          static const char* const MARKS[5] = {"__", "_", "=", "^", "^^"};
+          line += MARKS[p.alter + 2];
+          in_force[slot] = p.alter;
+        }
+        line += note_text(p) + length_text(note.length, notation.unit);
+        if (note.tied_on) line += "-";
+      }
+      if (notation.free_meter && ++on_line == NOTES_A_FREE_LINE) {
+        out += line + "\n";
+        line.clear();
+        on_line = 0;
+      }
+    }
+    if (notation.free_meter) continue;
+    const bool last = m + 1 == notation.measures.size();
+    line += last ? " |]" : " |";
+    if (last || (m + 1) % MEASURES_A_LINE == 0) {
+      out += line + "\n";
+      line.clear();
+    }
+  }
+  if (notation.free_meter) out += line + (line.empty() ? "|]\n" : " |]\n");
+  return written;
 }
