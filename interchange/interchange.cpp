@@ -12,7 +12,7 @@
 #include "interchange/audio_file.hpp"
 #include "interchange/musicxml.hpp"
 #include "interchange/play_string.hpp"
-#include "songfile/disk.hpp"
+#include "files/safe_write.hpp"
 
 namespace {
 
