@@ -955,18 +955,20 @@ void TuneReader::play(const std::vector<Event>& events, Player& player) const {
       if (skipping) {
         skipping = false;  // the ending passed over ends here
       } else {
+        // A plain repeat goes back once; one in a variant ending as long as
+        // endings for further passes follow (each pass goes up, to 100 at most).
         bool again = !repeated[pos];
-        if (again && in_ending) {
-          // Inside a variant ending, go back only if an ending for the next pass follows.
+        if (in_ending) {
+          // Inside a variant ending, go back only if the passage has an ending for the next pass.
           again = false;
-          for (size_t k = pos; k < events.size(); ++k) {
-            const Event& later = events[k];
-            if (later.kind != Event::Kind::BAR) continue;
-            if (std::find(later.endings.begin(), later.endings.end(), pass + 1) != later.endings.end()) {
+          for (size_t k = section_start; k < events.size(); ++k) {
+            const Event& other = events[k];
+            if (other.kind != Event::Kind::BAR) continue;
+            if (std::find(other.endings.begin(), other.endings.end(), pass + 1) != other.endings.end()) {
               again = true;
               break;
             }
-            if (k > pos && (later.repeat_start || later.closes)) break;
+            if (k > pos && (other.repeat_start || other.closes)) break;
           }
         }
         if (again) {

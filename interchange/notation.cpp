@@ -190,9 +190,11 @@ Tempo choose_tempo(const Fraction& whole, const Fraction& main_beat, bool whole_
 
 // The length, a power-of-two fraction of a whole note, that ends a note
 // started at `start` (whole notes) nearest tick `target` on the time line of
-// `whole_ticks`: exactly where a plain value does, else within a tick with
-// the plainest value there is. The flag says whether it is within a tick.
+// `whole_ticks`: exactly where a plain value does, else on the tick after
+// with the plainest value there is. The flag says whether it is either.
 std::pair<Fraction, bool> choose_length(const Fraction& start, int64_t target, const Fraction& whole_ticks) {
+  // The note must keep a tick of its own, or a reader would drop it.
+  const int64_t start_tick = (start * whole_ticks).rounded();
   const double ideal = (static_cast<double>(target) - (start * whole_ticks).value()) / whole_ticks.value();
   std::optional<Fraction> best, nearest;
   int best_cost = 0;
@@ -209,7 +211,9 @@ std::pair<Fraction, bool> choose_length(const Fraction& start, int64_t target, c
         nearest = length;
         nearest_miss = std::abs(miss);
       }
-      if (std::abs(miss) > 1) continue;
+      // Ending on the tick or one after it keeps this note's length, as well
+      // as its end, within a tick of the song's.
+      if ((miss != 0 && miss != 1) || target + miss <= start_tick) continue;
       const int cost = complexity(length) + (miss != 0 ? 4 : 0);
       if (!best || cost < best_cost) {
         best = length;
