@@ -1235,7 +1235,11 @@ AbcWritten abc_write(const Notes& notes, const NotationOptions& options) {
         const int slot = p.letter * 100 + p.octave;
         const auto held = in_force.find(slot);
         const int current = held != in_force.end() ? held->second : key_alter(notation.fifths, p.letter);
-        if (p.alter != current) {
+        // Some players carry an accidental to the letter's other octaves too:
+        // where one is in force there, the note says its own.
+        bool other_octave = false;
+        for (const auto& [other, alter] : in_force) other_octave = other_octave || (other / 100 == p.letter && other != slot && alter != p.alter);
+        if (p.alter != current || other_octave) {
           static const char* const MARKS[5] = {"__", "_", "=", "^", "^^"};
           line += MARKS[p.alter + 2];
           in_force[slot] = p.alter;

@@ -11,6 +11,8 @@ namespace {
 
 // General MIDI's square-wave lead, numbered from 1 as MusicXML counts programs.
 constexpr int SQUARE_LEAD_PROGRAM = 81;
+// How far from the nearest semitone a pitch must lie to be written between semitones.
+constexpr double BETWEEN_SEMITONES_CENTS = 25.0;
 
 std::string escaped(const std::string& text) {
   std::string out;
@@ -160,8 +162,13 @@ MusicXmlWritten musicxml_write(const Notes& notes, const NotationOptions& option
           static constexpr char STEPS[] = "CDEFGAB";
           const int key = (p.octave + 1) * 12 + LETTER_SEMITONES[p.letter] + p.alter;
           double alter = p.alter;
-          // The song's exact frequency where its nearest semitone is not it.
-          if (key_song_frequency(key) != notes[note.song_index].freq_hz) alter += std::round(p.cents * 100.0) / 10000.0;
+          // A pitch that lies between semitones, a quarter tone say, is
+          // written exactly; one within a quarter of a semitone of the scale
+          // (the editor's own pitches lie within 12 cents) as that semitone,
+          // as notation programs read it.
+          if (std::abs(p.cents) >= BETWEEN_SEMITONES_CENTS && key_song_frequency(key) != notes[note.song_index].freq_hz) {
+            alter += std::round(p.cents * 100.0) / 10000.0;
+          }
           out += "<pitch><step>" + std::string(1, STEPS[p.letter]) + "</step>";
           if (alter != 0.0) out += "<alter>" + decimal(alter, 4) + "</alter>";
           out += "<octave>" + std::to_string(p.octave) + "</octave></pitch>";

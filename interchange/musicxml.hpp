@@ -2,8 +2,9 @@
 #pragma once
 // MusicXML: the score format notation programs exchange. The writer makes a
 // partwise score of one part on one staff, spelled and barred as the ABC
-// writer does, with each note's exact pitch (an alteration with cents where
-// the song's frequency lies between semitones) and the song's exact tempo.
+// writer does, with the song's exact tempo and each note at its semitone, or
+// with its exact alteration (cents as a fraction of a semitone) where it
+// lies between semitones, 25 cents or more from the nearest.
 #include <string>
 
 #include "interchange/notation.hpp"

@@ -14,8 +14,12 @@
 namespace {
 
 constexpr int64_t TICKS_PER_MINUTE = 6000;
-// The finest value a length is made of: a 1024th of a whole note.
+// The finest value a length is made of: a 1024th of a whole note. Values to
+// a 128th note are those the common players of ABC (480 steps to a
+// quarter) count exactly; finer ones only keep a song whose tempo the
+// format cannot write exactly within a tick of its time.
 constexpr int FINEST_SPLIT = 10;
+constexpr int PLAIN_SPLIT = 7;
 constexpr int HIGHEST_KEY = 127;
 // Whole notes the tempo may make last, in ticks: 0.2 s to 20 s.
 constexpr int64_t SHORTEST_WHOLE = 20, LONGEST_WHOLE = 2000;
@@ -25,27 +29,33 @@ bool power_of_two(int value) { return value > 0 && (value & (value - 1)) == 0; }
 // How hard a length of num/den whole notes (den a power of two) is to read:
 // a quarter, an eighth, a dotted value are easy; 7/256 is not.
 int complexity(const Fraction& length) {
-  return std::countr_zero(static_cast<uint64_t>(length.den())) + 2 * (std::popcount(static_cast<uint64_t>(length.num())) - 1);
+  const int split = std::countr_zero(static_cast<uint64_t>(length.den()));
+  return split + 2 * (std::popcount(static_cast<uint64_t>(length.num())) - 1) + (split > PLAIN_SPLIT ? 20 : 0);
 }
 
 // How well a duration of `ticks` is a note value when a whole note lasts
-// `whole` ticks: 2 exactly (plain, dotted or double dotted, down to a
-// 64th), 1 within a tick (a value the editor's integer division shortened).
+// `whole` ticks: 2 exactly (a number of 128th notes), 1 within a tick (a
+// value the editor's integer division shortened).
 int fit(uint16_t ticks, const Fraction& whole) {
-  int best = 0;
-  for (int k = 0; k <= 6; ++k) {
-    for (int64_t n : {1, 3, 7}) {
-      if (n > 1 && k == 0) continue;
-      const Fraction value = whole * Fraction(n, int64_t{1} << (k + (n == 3 ? 1 : n == 7 ? 2 : 0)));
-      if (value == Fraction(ticks)) return 2;
-      if (std::abs(value.value() - ticks) < 1.0) best = 1;
-    }
-  }
-  return best;
+  const Fraction finest = whole / Fraction(int64_t{1} << PLAIN_SPLIT);
+  const Fraction count = Fraction(ticks) / finest;
+  if (count.den() == 1) return 2;
+  return std::abs(static_cast<double>(count.rounded()) * finest.value() - ticks) < 1.0 ? 1 : 0;
 }
 
 // The ticks of a whole note that make most of the song's lengths note values.
-Fraction choose_whole_ticks(const Notes& notes, int quarter_ticks) {
+// Whether a tempo of a power-of-two beat and a whole number of beats a minute makes a whole note last `whole` ticks.
+bool whole_number_tempo_for(const Fraction& whole) {
+  for (int64_t den = 1; den <= 64; den *= 2) {
+    for (int64_t num : {int64_t{1}, int64_t{3}}) {
+      const Fraction per_minute = Fraction(TICKS_PER_MINUTE) / (whole * Fraction(num, den));
+      if (per_minute.den() == 1 && per_minute.num() >= 10 && per_minute.num() <= 1000) return true;
+    }
+  }
+  return false;
+}
+
+Fraction choose_whole_ticks(const Notes& notes, int quarter_ticks, bool whole_number_tempo) {
   std::map<uint16_t, size_t> counts;
   for (const Note& note : notes) {
     if (note.ticks > 0) ++counts[note.ticks];
@@ -74,18 +84,20 @@ Fraction choose_whole_ticks(const Notes& notes, int quarter_ticks) {
   }
   const uint16_t most_common = common.front().second;
   Fraction best;
-  std::tuple<size_t, int, int, int, double> best_rank{};
+  std::tuple<size_t, int, int, int, int, double> best_rank{};
   bool first = true;
   for (const Fraction& whole : candidates) {
     size_t score = 0;
     for (const auto& [ticks, count] : counts) score += count * static_cast<size_t>(fit(ticks, whole));
-    // Then: the song's own tempo; a usual tempo; its commonest note a quarter or an eighth; near 100.
+    // Then: a tempo the format writes exactly; the song's own; a usual one; its commonest note a quarter or an eighth; near 100.
     const Fraction common_value = Fraction(most_common) / whole;
     const int plain = common_value == Fraction(1, 4) || common_value == Fraction(1, 8) ? 1 : 0;
     // A quarter of 25 to 120 ticks: 50 to 240 beats a minute.
     const int usual = whole >= Fraction(100) && whole < Fraction(480) ? 1 : 0;
-    const std::tuple<size_t, int, int, int, double> rank{score, hint && whole == *hint ? 1 : 0, usual, plain,
-                                                         -std::abs(std::log(whole.value() / 240.0))};
+    // A format that writes tempos in whole numbers keeps the song's time only where one fits.
+    const int exact = whole_number_tempo && whole_number_tempo_for(whole) ? 1 : 0;
+    const std::tuple<size_t, int, int, int, int, double> rank{score, exact, hint && whole == *hint ? 1 : 0, usual, plain,
+                                                              -std::abs(std::log(whole.value() / 240.0))};
     if (first || rank > best_rank) {
       best = whole;
       best_rank = rank;
@@ -169,7 +181,8 @@ Tempo choose_tempo(const Fraction& whole, const Fraction& main_beat, bool whole_
   // A beat that the song's tempo counts in whole numbers, the meter's own first.
   std::vector<Fraction> beats = {main_beat};
   for (const Fraction& b : {Fraction(1, 4), Fraction(1, 8), Fraction(1, 2), Fraction(3, 8), Fraction(3, 4), Fraction(1, 16),
-                            Fraction(3, 16), Fraction(1)}) {
+                            Fraction(3, 16), Fraction(1), Fraction(3, 2), Fraction(1, 32), Fraction(3, 32), Fraction(1, 64),
+                            Fraction(3, 64)}) {
     if (b != main_beat) beats.push_back(b);
   }
   for (const Fraction& b : beats) {
@@ -276,7 +289,7 @@ Notation notate(const Notes& notes, const NotationOptions& options, bool whole_n
 
   Notes timed;
   for (const Written& w : written) timed.push_back(Note{0, w.ticks});
-  const Fraction whole = choose_whole_ticks(timed, options.quarter_ticks);
+  const Fraction whole = choose_whole_ticks(timed, options.quarter_ticks, whole_number_tempo);
   const Tempo tempo = choose_tempo(whole, main_beat, whole_number_tempo);
   notation.beat = tempo.beat;
   notation.beats_per_minute = tempo.per_minute;

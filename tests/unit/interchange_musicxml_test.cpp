@@ -17,8 +17,9 @@ size_t count(const std::string& text, const std::string& part) {
 
 TEST(MusicXmlWrite, OnePartOneStaffWithTheSongsExactPitchesAndTempo) {
   // Middle C as the equal-tempered scale has it (262 Hz), the editor's C above
-  // (524 Hz, 2.48 cents above the scale's 523.25), a rest, a quarter tone
-  // above A (453 Hz: nearer B flat, 49.59 cents below it).
+  // (524 Hz, 2.48 cents above the scale's 523.25: written as its C), a
+  // rest, a quarter tone above A (453 Hz: nearer B flat, 49.59 cents below
+  // it, written exactly).
   const Notes song = {{262, 60}, {524, 60}, {REST_PITCH, 60}, {453, 60}};
   NotationOptions options;
   options.title = "Tom & Jerry";
@@ -29,7 +30,7 @@ TEST(MusicXmlWrite, OnePartOneStaffWithTheSongsExactPitchesAndTempo) {
             std::string::npos);
   EXPECT_NE(xml.find("<per-minute>100</per-minute></metronome></direction-type><sound tempo=\"100\"/>"), std::string::npos);
   EXPECT_NE(xml.find("<pitch><step>C</step><octave>4</octave></pitch><duration>1</duration>"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<pitch><step>C</step><alter>0.0248</alter><octave>5</octave></pitch>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<pitch><step>C</step><octave>5</octave></pitch>"), std::string::npos) << xml;  // within 25 cents
   EXPECT_NE(xml.find("<rest/><duration>1</duration>"), std::string::npos);
   EXPECT_NE(xml.find("<pitch><step>B</step><alter>-1.4959</alter><octave>4</octave></pitch>"), std::string::npos) << xml;
   EXPECT_EQ(count(xml, "<note>"), 4u);
