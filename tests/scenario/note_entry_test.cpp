@@ -9,7 +9,7 @@
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
 #include "sound/sound.hpp"
-#include "stave/glyphs.hpp"
+#include "screen/glyphs.hpp"
 #include "tests/scenario/editor_support.hpp"
 #include "tests/support/stave_columns.hpp"
 
