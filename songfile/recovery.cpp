@@ -83,7 +83,8 @@ std::optional<KeptName> kept_name(std::string_view name) {
 }  // namespace
 
 bool ended_from_outside(int exit_code) {
-  return exit_code == 128 + SIGHUP || exit_code == 128 + SIGINT || exit_code == 128 + SIGTERM;
+  return exit_code == 128 + SIGHUP || exit_code == 128 + SIGINT || exit_code == 128 + SIGTERM ||
+         exit_code == 128 + SIGQUIT;
 }
 
 std::string recovery_dir() {

@@ -9,7 +9,8 @@
 #include <vector>
 
 // Whether a program ending with this code was ended from outside: by SIGHUP
-// (or its terminal going away), SIGINT (or the break key) or SIGTERM.
+// (or its terminal going away), SIGINT (or the break key), SIGTERM or
+// SIGQUIT.
 bool ended_from_outside(int exit_code);
 
 // The folder of kept songs, from the environment; empty when neither

@@ -38,13 +38,13 @@ mode_t mode_of(const std::string& path) {
   return st.st_mode & 07777;
 }
 
-TEST(Recovery, EndedFromOutsideByHangUpInterruptOrTerminate) {
+TEST(Recovery, EndedFromOutsideByHangUpInterruptTerminateOrQuit) {
   struct Case {
     int code;
     bool outside;
   };
   const Case cases[] = {
-      {128 + SIGHUP, true}, {128 + SIGINT, true}, {128 + SIGTERM, true}, {128 + SIGQUIT, false},
+      {128 + SIGHUP, true}, {128 + SIGINT, true}, {128 + SIGTERM, true}, {128 + SIGQUIT, true},
       {0, false},           {1, false},           {2, false},            {128 + SIGKILL, false},
   };
   for (const Case& c : cases) EXPECT_EQ(ended_from_outside(c.code), c.outside) << "exit code " << c.code;
