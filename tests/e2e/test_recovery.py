@@ -109,6 +109,25 @@ class RecoveryTest(unittest.TestCase):
                 self.assertTrue(told[0].endswith(b"staverly-text: the unsaved song could not be kept in "
                                                  + blocked.encode() + b"/staverly: Not a directory"), told)
 
+    def test_a_folder_others_may_write_in_receives_nothing(self):
+        # A state home shared with other users, where the folder of kept
+        # songs is open to all: the song is not written there, and the user
+        # is told why.
+        with Terminal("text", env={"SDL_AUDIODRIVER": "none"}) as t:
+            folder = os.path.join(t.state_home, "staverly")
+            os.makedirs(folder)
+            os.chmod(folder, 0o777)
+            t.open_editor("9")
+            enter_three_quarters(t)
+            t.signal(signal.SIGTERM)
+            self.assertEqual(t.wait_exit(), 128 + signal.SIGTERM)
+            self.assertEqual(os.listdir(folder), [])
+            told = [line for line in self.told_after_the_screen(t).splitlines() if b"song" in line]
+            self.assertEqual(len(told), 1, told)
+            self.assertTrue(told[0].endswith(b"staverly-text: the unsaved song could not be kept in "
+                                             + folder.encode() + b": others may write in it"
+                                             + b" (chmod go-w makes it yours alone)"), told)
+
     def test_nothing_unsaved_leaves_nothing(self):
         # A new song without notes, and a song saved before the signal.
         with self.subTest(case="no notes"), Terminal("text") as t:
@@ -135,6 +154,7 @@ class RecoveryTest(unittest.TestCase):
         with Terminal("text", env={"SDL_AUDIODRIVER": "none"}) as t:
             folder = os.path.join(t.state_home, "staverly")
             os.makedirs(folder)
+            os.chmod(folder, 0o700)  # whatever the mask: a folder others may write in lists nothing
             for name in ("recovered-20250101-090000.sng", "recovered-20260301-120000.sng",
                          "recovered-20260301-120000-2.sng", "notes.txt"):
                 with open(os.path.join(folder, name), "wb") as f:
