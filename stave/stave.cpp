@@ -117,6 +117,7 @@ void stave_scroll_left() {
     put_at(r, STAVE_FRAME_RIGHT_COL, right_end[r - STAVE_TOP_LINE_ROW]);
   }
   cursor_col = keep_col;
+  ++note_area_scroll;
   stave_place_cursor(cursor_row, cursor_col);
 }
 
