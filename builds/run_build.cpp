@@ -16,8 +16,8 @@
 #include "shell/command_line.hpp"
 #include "shell/shell.hpp"
 #include "songfile/recovery.hpp"
+#include "screen/note_font.hpp"
 #include "songfile/songfile.hpp"
-#include "stave/note_font.hpp"
 #include "state/state.hpp"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "sound/notation.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
-#include "stave/glyphs.hpp"
-#include "stave/stave.hpp"
+#include "screen/glyphs.hpp"
+#include "screen/stave.hpp"
 
 namespace {
 

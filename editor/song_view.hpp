@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "stave/layout.hpp"
+#include "screen/layout.hpp"
 
 // One entry as note entry would have drawn it.
 struct DrawnEntry {

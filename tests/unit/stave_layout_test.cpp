@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "stave/layout.hpp"
+#include "screen/layout.hpp"
 
 namespace {
 

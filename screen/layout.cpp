@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "stave/layout.hpp"
+#include "screen/layout.hpp"
 
 #include <algorithm>
 
-#include "stave/geometry.hpp"
+#include "screen/geometry.hpp"
 
 EntryColumns stave_entry_columns(int32_t start, const EntryShape& shape, int16_t& measure_fill, int16_t measure_ticks) {
   EntryColumns columns;
