@@ -54,8 +54,15 @@ StaveLayout stave_layout(std::span<const EntryShape> shapes, int16_t measure_tic
 // when none does): where drawing a view that starts at `column` begins.
 size_t stave_first_entry_reaching(const StaveLayout& layout, int32_t column);
 
+// The columns the note area scrolls so that what would stand at screen
+// column screen_col (the mark, or an entry's note) stands at the column the
+// mark keeps while the stave scrolls: none up to that column, else as many
+// as it would pass. Note entry and a song drawn from its entries both scroll
+// by this, so a typed stave and a drawn one agree once they have scrolled.
+int32_t stave_scrolls_to_reach(int32_t screen_col);
+
 // How many columns the note area has scrolled when the mark stands at
-// strip column mark_col: none while the mark still fits where it stood
-// unscrolled, else so many that the mark stands where it stays while the
-// stave scrolls. first_col is the note area's first screen column.
+// strip column mark_col, first_col being the note area's first screen
+// column: the scrolls of every advance that brought it there, which add up
+// to the scrolls that reach its column on the unscrolled strip.
 int32_t stave_scroll_for_mark(int32_t mark_col, int16_t first_col);

@@ -107,6 +107,44 @@ TEST_F(SongOpen, ATypedTuneOpensAsItWasTypedCellForCell) {
   EXPECT_EQ(song_count, static_cast<int16_t>(TUNE.size() + 1));
 }
 
+// The editor alone on a song opened from path (the graphics build needs no
+// note font for it).
+std::unique_ptr<Session> open_in_editor(const BuildProfile& profile, const std::string& path) {
+  SongFileRead read = song_file_read(path);
+  EXPECT_EQ(read.outcome, SongFileRead::Outcome::READ) << read.reason;
+  auto song = std::make_shared<SongToOpen>(SongToOpen{path, std::move(read.bytes)});
+  return std::make_unique<Session>(profile, [song] {
+    song_setup_opened(song->path, song->bytes);
+    editor_run(EditorStart::SONG_DRAWN);
+  });
+}
+
+TEST_F(SongOpen, ALongTuneThatScrolledOpensAsItLookedInEveryBuild) {
+  std::vector<Typed> tune;
+  for (int i = 0; i < 5; ++i) tune.insert(tune.end(), TUNE.begin(), TUNE.end());
+  for (const BuildProfile* profile : {&text_profile, &graphics_profile, &compact_profile}) {
+    SCOPED_TRACE(profile->program_name);
+    const std::string setup = setup_keys(4, 4, 5);
+    Screen25 typed;
+    {
+      Editor e(*profile, {}, setup);
+      e.keys(keys_of(tune));
+      ASSERT_GT(note_area_scroll, 100);  // far along: the first entries have long gone
+      typed = screen_of(e.s);
+      std::vector<uint16_t> pitch(song_pitch, song_pitch + song_count), duration(song_duration, song_duration + song_count);
+      SongDirTest::write_bytes("long.sng", encode_song(pitch, duration));
+    }
+    const auto opened = open_in_editor(*profile, "long.sng");
+    opened->keys(setup);
+    expect_same_stave(typed, *opened);
+    // Typing goes on from there as it would have on the typed stave.
+    opened->keys(keys_of({{5, "<F5>"}, {5, "<F9>", true, "<F4>"}}));
+    Editor e(*profile, {}, setup);
+    e.keys(keys_of(tune) + keys_of({{5, "<F5>"}, {5, "<F9>", true, "<F4>"}}));
+    expect_same_stave(screen_of(e.s), *opened);
+  }
+}
+
 TEST_F(SongOpen, AfterQTheSongPlaysAndTheMainMenuFollows) {
   SongDirTest::write_bytes("three.sng", THREE_NOTES);
   const auto s = open_at_start(compact_profile, "three.sng");
