@@ -7,15 +7,31 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "songfile/format.hpp"
 
 namespace {
+
+// The temporary file a write is making, for remove_unfinished_file: a plain
+// buffer, which a signal handler may read. Empty while no write is under way.
+char unfinished_path[PATH_MAX + 1] = "";
+std::atomic<bool> unfinished{false};
+
+void note_unfinished(const std::string& path) {
+  if (path.size() > PATH_MAX) return;  // the system could not have made it
+  unfinished.store(false);
+  std::memcpy(unfinished_path, path.c_str(), path.size() + 1);
+  unfinished.store(true);
+}
+
+void forget_unfinished() { unfinished.store(false); }
 
 // Attempts at a free temporary name before giving up.
 constexpr int TEMPORARY_NAME_TRIES = 100;
@@ -171,15 +187,22 @@ std::optional<std::string> find_any_case(const PathParts& parts) {
   return found;
 }
 
-int read_open_file(int fd, size_t max_bytes, std::vector<uint8_t>& bytes) {
+// Reads what the file holds, up to max_bytes: room for the size it has when
+// opened (and a byte more, to see it end), grown while it is found longer.
+int read_open_file(int fd, size_t max_bytes, std::vector<uint8_t>& bytes, FileId* read_from) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   if (!S_ISREG(st.st_mode)) return NOT_REGULAR_FILE;
-  bytes.assign(max_bytes, 0);
+  if (read_from != nullptr) *read_from = FileId{st.st_dev, st.st_ino};
+  constexpr size_t GROWTH_MIN = 64 * 1024;
+  const size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  bytes.clear();
+  bytes.resize(std::min(max_bytes, size < max_bytes ? size + 1 : max_bytes));
   size_t done = 0;
   while (done < max_bytes) {
-    const ssize_t n = ::read(fd, bytes.data() + done, max_bytes - done);
+    if (done == bytes.size()) bytes.resize(std::min(max_bytes, std::max(2 * bytes.size(), GROWTH_MIN)));
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -211,6 +234,15 @@ int rename_beside(const std::string& temp_path, const std::string& path) {
 }
 
 }  // namespace
+
+void remove_unfinished_file() {
+  if (unfinished.load()) ::unlink(unfinished_path);
+}
+
+bool FileId::is(const std::string& path) const {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
+}
 
 int write_bytes(int fd, std::span<const uint8_t> bytes) {
   size_t done = 0;
@@ -244,16 +276,16 @@ int write_file_through(const std::string& path, ExistingFile existing, const std
   // alone: a private song is never readable by others on its way.
   const mode_t create_mode = old.exists ? S_IRUSR | S_IWUSR : 0666;
   if (int error = create_temporary(parts, create_mode, fd, temp_path); error != 0) return error;
+  note_unfinished(temp_path);
 
   int error = write_to(fd);
   if (error == 0 && old.exists) keep_permissions(fd, old);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0) error = existing == ExistingFile::REPLACE ? rename_over(temp_path, target) : rename_beside(temp_path, target);
-  if (error != 0) {
-    ::unlink(temp_path.c_str());
-    return error;
-  }
+  if (error != 0) ::unlink(temp_path.c_str());
+  forget_unfinished();
+  if (error != 0) return error;
   // The rename is recorded in the directory; flushing it makes the new song
   // survive a power cut. The song is in place either way, so a directory that
   // cannot be flushed is no failure of the save.
@@ -279,7 +311,7 @@ int open_song_file(const std::string& path, int& fd) {
   return fd < 0 ? errno : 0;
 }
 
-int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes) {
+int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes, FileId* read_from) {
   int fd = -1;
   int error = open_song_file(path, fd);
   if (error == ENOENT) {
@@ -289,7 +321,7 @@ int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<ui
     error = open_song_file(join(parts.dir, *other), fd);
   }
   if (error != 0) return error;
-  error = read_open_file(fd, max_bytes, bytes);
+  error = read_open_file(fd, max_bytes, bytes, read_from);
   ::close(fd);
   return error;
 }

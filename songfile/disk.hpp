@@ -2,6 +2,8 @@
 // The disk side of song files. Each returns 0 on success or the system's
 // error number (errno) of what failed.
 #include <cstddef>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -29,10 +31,26 @@ enum class ExistingFile { REPLACE, KEEP };
 // result is EEXIST, however closely another program races to make it.
 int write_file_through(const std::string& path, ExistingFile existing, const std::function<int(int fd)>& write_to);
 
-// The first max_bytes bytes of the file at path (all of it when shorter).
-// When no file has that exact name, a file of the same directory whose name
-// differs only in letter case is read instead. Only a regular file is read.
-int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes);
+// Removes the temporary file of a write under way, if there is one, so that
+// a program ended in the middle of a write leaves nothing behind. Safe in a
+// signal handler.
+void remove_unfinished_file();
+
+// Which file a name stands for: the same device and inode is the same file,
+// under any name and through any link.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  // Whether path (through its links) is this file.
+  bool is(const std::string& path) const;
+};
+
+// The first max_bytes bytes of the file at path (all of it when shorter),
+// and which file that was. When no file has that exact name, a file of the
+// same directory whose name differs only in letter case is read instead.
+// Only a regular file is read; only what it holds takes memory.
+int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes,
+                       FileId* read_from = nullptr);
 
 // The catalogue names (code page 437) of the song files in directory dir,
 // in catalogue order. Directories are never songs, whatever their name.
