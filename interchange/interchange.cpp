@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/utf8.hpp"
 #include "interchange/audio_file.hpp"
 #include "interchange/play_string.hpp"
 #include "songfile/disk.hpp"
@@ -34,7 +35,82 @@ std::string count_text(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+bool starts_with(std::span<const uint8_t> bytes, std::string_view mark, size_t at = 0) {
+  return bytes.size() >= at + mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Text: UTF-8 with no control characters but blanks and line ends. A song
+// file is no such text: a length below 8192 ticks, as every note the editor
+// enters, has a control character for its high byte.
+bool is_text(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return false;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Char c = utf8_next(text.substr(i));
+    if (c.kind != Utf8Char::Kind::character) return false;
+    const bool blank = c.ch == '\t' || c.ch == '\n' || c.ch == '\r' || c.ch == '\f';
+    if (!blank && (c.ch < 0x20 || c.ch == 0x7F || (c.ch >= 0x80 && c.ch < 0xA0))) return false;
+    i += c.length;
+  }
+  return true;
+}
+
+// How the bytes of each format begin, the most certain first: a format that
+// is read from text comes before plain text, which takes any.
+struct ContentMark {
+  SongFormat format;
+  bool (*shown_by)(std::span<const uint8_t> bytes);
+};
+constexpr ContentMark CONTENT_MARKS[] = {
+    {SongFormat::MIDI, [](std::span<const uint8_t> b) { return starts_with(b, "MThd"); }},
+    {SongFormat::WAV, [](std::span<const uint8_t> b) { return starts_with(b, "RIFF") && starts_with(b, "WAVE", 8); }},
+    {SongFormat::FLAC, [](std::span<const uint8_t> b) { return starts_with(b, "fLaC"); }},
+    {SongFormat::OGG, [](std::span<const uint8_t> b) { return starts_with(b, "OggS"); }},
+    {SongFormat::PLAY, is_text},
+};
+
 }  // namespace
+
+SongFormat format_by_content(std::span<const uint8_t> bytes) {
+  for (const ContentMark& mark : CONTENT_MARKS) {
+    if (mark.shown_by(bytes)) return mark.format;
+  }
+  return SongFormat::UNKNOWN;
+}
+
+SongFormat input_format(std::string_view path, std::span<const uint8_t> bytes) {
+  const SongFormat shown = format_by_content(bytes);
+  if (shown != SongFormat::UNKNOWN) return shown;
+  const SongFormat named = song_format(path);
+  return format_is_read(named) ? named : SongFormat::UNKNOWN;
+}
+
+bool format_is_read(SongFormat format) { return format == SongFormat::MIDI || format == SongFormat::PLAY; }
+
+std::string format_name(SongFormat format) {
+  switch (format) {
+    case SongFormat::WAV: return "a WAV file";
+    case SongFormat::FLAC: return "a FLAC file";
+    case SongFormat::OGG: return "an Ogg file";
+    case SongFormat::MIDI: return "a MIDI file";
+    case SongFormat::PLAY: return "a PLAY string";
+    case SongFormat::UNKNOWN: break;
+  }
+  return "a song";
+}
+
+ReadNotes read_notes(SongFormat format, std::span<const uint8_t> bytes, const ReadOptions& options) {
+  if (format == SongFormat::MIDI) {
+    return midi_read(bytes, MidiReadOptions{options.track, options.channel, options.transpose, options.max_notes});
+  }
+  if (format == SongFormat::PLAY) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return play_string_read(text, PlayReadOptions{options.transpose, options.max_notes});
+  }
+  ReadNotes none;
+  none.error = format_name(format) + " holds no notes to read";
+  return none;
+}
 
 const char* const EXPORT_FORMATS = "WAV (.wav), FLAC (.flac), Ogg (.ogg), MIDI (.mid) or PLAY (.txt, .mml)";
 
@@ -49,7 +125,7 @@ SongFormat song_format(std::string_view path) {
   return SongFormat::UNKNOWN;
 }
 
-ExportResult export_song(const std::string& path, const Notes& notes, const SongTiming& timing) {
+ExportResult export_song(const std::string& path, const Notes& notes, const SongTiming& timing, ExistingFile existing) {
   ExportResult result;
   const SongFormat format = song_format(path);
   std::function<int(int)> write_to;
@@ -85,9 +161,11 @@ ExportResult export_song(const std::string& path, const Notes& notes, const Song
     result.error = std::string("not a format songs are exported to; the name must end in one of ") + EXPORT_FORMATS;
     return result;
   }
-  const int error = write_file_through(path, ExistingFile::REPLACE, write_to);
+  const int error = write_file_through(path, existing, write_to);
   if (error == AUDIO_ERROR) {
     result.error = audio_error;
+  } else if (error == EEXIST && existing == ExistingFile::KEEP) {
+    result.error = "already exists";
   } else if (error != 0) {
     result.error = error == NOT_REGULAR_FILE ? "not a regular file" : std::strerror(error);
   }
