@@ -6,9 +6,9 @@
 #include "editor/undo.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
-#include "stave/glyphs.hpp"
-#include "stave/help.hpp"
-#include "stave/stave.hpp"
+#include "screen/glyphs.hpp"
+#include "screen/key_summary.hpp"
+#include "screen/stave.hpp"
 
 namespace {
 
@@ -230,6 +230,7 @@ void play() {
   con_puts("or the entire song so far? (D/S): ");
   char answer = 0;  // a Ctrl-Z stores nothing and plays the song
   prompt_read("%c", &answer);
+  prompt_blank_overflow();
   if (answer == 'd' || answer == 'D') {
     block_play();
   } else {

@@ -11,7 +11,7 @@
 #include "console/utf8.hpp"
 #include "interchange/audio_file.hpp"
 #include "interchange/play_string.hpp"
-#include "songfile/disk.hpp"
+#include "files/safe_write.hpp"
 
 namespace {
 
