@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -40,27 +41,33 @@ Commands:
   play SONG [--from N] [--to N] [--loop]
       Play the song through the sound device (silently in time without one).
       On a terminal a status line shows the time and the note playing.
-  export SONG OUT [--from N] [--to N] [--force]
+  export SONG OUT [--from N] [--to N] [--meter M] [--title T] [--force]
       Write the song in the format OUT's name asks for:
         .wav .flac .ogg   48000 Hz mono sound, as the speaker plays it
         .mid .midi        Standard MIDI File, the song's exact pitches and ticks
         .txt .mml  or -   PLAY string (BASIC music macro language); - for standard output
-  import IN OUT.sng [--track N] [--channel N] [--transpose S] [--force]
-      Make a song from a MIDI file (.mid .midi) or a PLAY string (.txt .mml,
-      or - for standard input).
+        .abc              ABC tune, notes spelled and barred by the meter
+        .musicxml .xml    MusicXML score for notation programs
+  import IN OUT.sng [--track N] [--channel N] [--tune X] [--voice V] [--transpose S] [--force]
+      Make a song from a MIDI file (.mid .midi), an ABC tune (.abc) or a
+      PLAY string (.txt .mml, or - for standard input).
   info SONG [--notes]
       Notes, rests, length and range of the song; --notes lists every entry.
 
-SONG is a song file (.sng), or a MIDI file or PLAY string, read as import
-reads it; - is standard input. A file is read as what its contents show
-(a MIDI file's header, text), else as its name says. No command writes over
-the file it reads.
+SONG is a song file (.sng), or a MIDI file, ABC tune or PLAY string, read as
+import reads it; - is standard input. A file is read as what its contents
+show (a MIDI file's header, an ABC tune's X: line, text), else as its name
+says. No command writes over the file it reads.
 
 Options:
   --from N, --to N   first and last note, numbered from 0 as the editor counts them
   --loop             play again from the start until stopped
   --track N          MIDI track to import, 1 the first (default: the one with most notes)
   --channel N        MIDI channel to import, 1-16 (default: the one with most notes)
+  --tune X           ABC tune to import by its X: number (default: the first)
+  --voice V          ABC voice to import by its V: name (default: the first)
+  --meter M          meter of an ABC or MusicXML score: 3/4, 6/8, none (default 4/4)
+  --title T          title of an ABC or MusicXML score (default: OUT's name)
   --transpose S      semitones up (or down, below 0) on import
   --force            replace an existing OUT
   --notes            list each entry: index, Hz, nearest note and cents, ticks, ms
@@ -173,12 +180,26 @@ int read_song(const std::string& path, LoadedSong& song) {
   const std::vector<uint8_t>& bytes = song.input.bytes;
   song.format = input_format(path, bytes);
   if (song.format != SongFormat::UNKNOWN && !format_is_read(song.format)) {
-    say(path, format_name(song.format) + ", which holds sound, not notes: songs are read from .sng, MIDI and PLAY files");
+    const bool sound = song.format == SongFormat::WAV || song.format == SongFormat::FLAC || song.format == SongFormat::OGG;
+    say(path, format_name(song.format) + (sound ? ", which holds sound, not notes" : ", which is not read") +
+                  ": songs are read from .sng, MIDI, ABC and PLAY files");
     return EXIT_DATA;
   }
   if (song.format != SongFormat::UNKNOWN && bytes.size() > IMPORT_BYTES_MAX) {
     say(path, std::strerror(EFBIG));
     return EXIT_NO_INPUT;
+  }
+  return 0;
+}
+
+// Options that choose what to read from one format only; the exit code
+// when the input's format is another, once told.
+int check_reading_options(const CliArgs& args, SongFormat format) {
+  if (format != SongFormat::MIDI && (args.track != 0 || args.channel != 0)) {
+    return usage_error("--track and --channel are for MIDI files");
+  }
+  if (format != SongFormat::ABC && (!args.tune.empty() || !args.voice.empty())) {
+    return usage_error("--tune and --voice are for ABC files");
   }
   return 0;
 }
@@ -192,11 +213,10 @@ int make_notes(const std::string& path, const CliArgs& args, LoadedSong& song) {
     song.played = song_notes();
     return 0;
   }
-  if (song.format == SongFormat::PLAY && (args.track != 0 || args.channel != 0)) {
-    return usage_error("--track and --channel are for MIDI files");
-  }
+  if (const int code = check_reading_options(args, song.format); code != 0) return code;
   const size_t max_notes = static_cast<size_t>(song_capacity() - 1);
-  const ReadNotes read = read_notes(song.format, bytes, ReadOptions{args.track, args.channel, args.transpose, max_notes});
+  const ReadOptions options{args.track, args.channel, args.tune, args.voice, args.transpose, max_notes};
+  const ReadNotes read = read_notes(song.format, bytes, options);
   if (!read.error.empty()) {
     say(path, read.error);
     return EXIT_DATA;
@@ -301,13 +321,52 @@ int run_info(const CliArgs& args) {
   return flush_output();
 }
 
+// "3/4", "6/8", "C", "none": a meter a score can be barred by.
+bool read_meter(const std::string& text, ScoreDetails& details) {
+  if (text == "none") {
+    details.free_meter = true;
+    return true;
+  }
+  if (text == "C" || text == "C|") {
+    details.beats_per_measure = text == "C" ? 4 : 2;
+    details.beat_unit = text == "C" ? 4 : 2;
+    return true;
+  }
+  const size_t slash = text.find('/');
+  if (slash == std::string::npos || slash == 0 || slash + 1 == text.size() || slash > 2 || text.size() - slash - 1 > 2) return false;
+  int beats = 0, unit = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == slash) continue;
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    (i < slash ? beats : unit) = (i < slash ? beats : unit) * 10 + (text[i] - '0');
+  }
+  if (beats < 1 || beats > 64 || unit < 1 || unit > 64 || (unit & (unit - 1)) != 0) return false;
+  details.beats_per_measure = beats;
+  details.beat_unit = unit;
+  return true;
+}
+
 int ended_or(int code) { return ending_signal() != 0 ? 128 + ending_signal() : code; }
 
 int run_export(const CliArgs& args) {
   const std::string& path = args.files[0];
   const std::string& out = args.files[1];
   if (song_format(out) == SongFormat::UNKNOWN) {
-    return usage_error(out + ": the name must end in .wav, .flac, .ogg, .mid, .midi, .txt or .mml (or be -)");
+    return usage_error(out + ": the name must end in .wav, .flac, .ogg, .mid, .midi, .txt, .mml, .abc, .musicxml or .xml (or be -)");
+  }
+  ScoreDetails details;
+  details.title = args.title;
+  if (!args.meter.empty()) {
+    if (song_format(out) != SongFormat::ABC && song_format(out) != SongFormat::MUSICXML) {
+      return usage_error("--meter is for ABC and MusicXML scores");
+    }
+    if (!read_meter(args.meter, details)) {
+      return usage_error("--meter takes a meter such as 3/4 or 6/8 (a beat of 1 to 64, a power of two) or none, not '" +
+                         args.meter + "'");
+    }
+  }
+  if (!args.title.empty() && song_format(out) != SongFormat::ABC && song_format(out) != SongFormat::MUSICXML) {
+    return usage_error("--title is for ABC and MusicXML scores");
   }
   LoadedSong song;
   if (const int code = read_song(path, song); code != 0) return code;
@@ -318,7 +377,7 @@ int run_export(const CliArgs& args) {
   tell_reading(path, song);
   if (const int code = select_notes(args, path, song.played); code != 0) return code;
   const ExportResult result =
-      export_song(out, song.played, SongTiming{}, args.force ? ExistingFile::REPLACE : ExistingFile::KEEP);
+      export_song(out, song.played, SongTiming{}, details, args.force ? ExistingFile::REPLACE : ExistingFile::KEEP);
   if (ending_signal() != 0) return ended_or(0);
   const std::string name = shown_name(out, "standard output");
   if (!result.error.empty()) {
@@ -336,12 +395,11 @@ int run_import(const CliArgs& args) {
   LoadedSong song;
   if (const int code = read_song(in, song); code != 0) return code;
   if (song.format == SongFormat::UNKNOWN) {
-    say(in, "neither a MIDI file nor a PLAY string, which import reads (.mid, .midi, .txt, .mml, or - for standard input)");
+    say(in, "not a MIDI file, an ABC tune or a PLAY string, which import reads (.mid, .midi, .abc, .txt, .mml, or - for "
+            "standard input)");
     return EXIT_DATA;
   }
-  if (song.format == SongFormat::PLAY && (args.track != 0 || args.channel != 0)) {
-    return usage_error("--track and --channel are for MIDI files");
-  }
+  if (const int code = check_reading_options(args, song.format); code != 0) return code;
   if (const int code = check_output(in, song.input, out, args.force); code != 0) return code;
   if (const int code = make_notes(in, args, song); code != 0) return code;
   tell_reading(in, song);

@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "console/utf8.hpp"
-#include "interchange/audio_file.hpp"
-#include "interchange/play_string.hpp"
 #include "files/safe_write.hpp"
+#include "interchange/abc.hpp"
+#include "interchange/audio_file.hpp"
+#include "interchange/musicxml.hpp"
+#include "interchange/play_string.hpp"
 
 namespace {
 
@@ -35,6 +37,47 @@ std::string count_text(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// The title a score gets when none is given: its file's name without the folder and extension.
+std::string file_title(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+NotationOptions notation_options(std::string_view path, const SongTiming& timing, const ScoreDetails& details) {
+  NotationOptions options;
+  options.title = details.title.empty() ? file_title(path) : details.title;
+  options.free_meter = details.free_meter;
+  if (details.beats_per_measure > 0) {
+    options.beats_per_measure = details.beats_per_measure;
+    options.beat_unit = details.beat_unit;
+  } else {
+    options.beats_per_measure = timing.beats_per_measure;
+    options.beat_unit = timing.beats_per_whole;
+  }
+  options.quarter_ticks = timing.quarter_ticks;
+  return options;
+}
+
+std::string notation_warning(const NotationCounts& counts) {
+  std::string warning;
+  auto add = [&](size_t count, const char* one, const char* many, const char* what) {
+    if (count == 0) return;
+    if (!warning.empty()) warning += "; ";
+    warning += count_text(count, one, many) + what;
+  };
+  add(counts.silent, "note", "notes", " of no length left out");
+  add(counts.unwritable, "note", "notes", " beyond the keys of a staff written as rests");
+  add(counts.untimed, "note", "notes", " timed to the nearest value the notation has");
+  return warning;
+}
+
+std::string_view text_of(std::span<const uint8_t> bytes) {
+  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
 bool starts_with(std::span<const uint8_t> bytes, std::string_view mark, size_t at = 0) {
   return bytes.size() >= at + mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
@@ -44,7 +87,7 @@ bool starts_with(std::span<const uint8_t> bytes, std::string_view mark, size_t a
 // enters, has a control character for its high byte.
 bool is_text(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return false;
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::string_view text = text_of(bytes);
   for (size_t i = 0; i < text.size();) {
     const Utf8Char c = utf8_next(text.substr(i));
     if (c.kind != Utf8Char::Kind::character) return false;
@@ -53,6 +96,28 @@ bool is_text(std::span<const uint8_t> bytes) {
     i += c.length;
   }
   return true;
+}
+
+// An ABC file: text that says so on its first line, or holds a tune's X: line.
+bool is_abc(std::span<const uint8_t> bytes) {
+  const std::string_view text = text_of(bytes);
+  if (!is_text(bytes)) return false;
+  if (text.starts_with("%abc")) return true;
+  for (size_t line = 0; line < text.size();) {
+    if (text.substr(line).starts_with("X:")) return true;
+    const size_t end = text.find('\n', line);
+    if (end == std::string_view::npos) break;
+    line = end + 1;
+  }
+  return false;
+}
+
+// A MusicXML score: XML text (perhaps after a byte order mark) whose root is a score.
+bool is_musicxml(std::span<const uint8_t> bytes) {
+  std::string_view text = text_of(bytes.first(std::min<size_t>(bytes.size(), 4096)));
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  return text.starts_with("<?xml") &&
+         (text.find("<score-partwise") != std::string_view::npos || text.find("<score-timewise") != std::string_view::npos);
 }
 
 // How the bytes of each format begin, the most certain first: a format that
@@ -66,6 +131,8 @@ constexpr ContentMark CONTENT_MARKS[] = {
     {SongFormat::WAV, [](std::span<const uint8_t> b) { return starts_with(b, "RIFF") && starts_with(b, "WAVE", 8); }},
     {SongFormat::FLAC, [](std::span<const uint8_t> b) { return starts_with(b, "fLaC"); }},
     {SongFormat::OGG, [](std::span<const uint8_t> b) { return starts_with(b, "OggS"); }},
+    {SongFormat::MUSICXML, is_musicxml},
+    {SongFormat::ABC, is_abc},
     {SongFormat::PLAY, is_text},
 };
 
@@ -85,7 +152,9 @@ SongFormat input_format(std::string_view path, std::span<const uint8_t> bytes) {
   return format_is_read(named) ? named : SongFormat::UNKNOWN;
 }
 
-bool format_is_read(SongFormat format) { return format == SongFormat::MIDI || format == SongFormat::PLAY; }
+bool format_is_read(SongFormat format) {
+  return format == SongFormat::MIDI || format == SongFormat::PLAY || format == SongFormat::ABC;
+}
 
 std::string format_name(SongFormat format) {
   switch (format) {
@@ -94,6 +163,8 @@ std::string format_name(SongFormat format) {
     case SongFormat::OGG: return "an Ogg file";
     case SongFormat::MIDI: return "a MIDI file";
     case SongFormat::PLAY: return "a PLAY string";
+    case SongFormat::ABC: return "an ABC tune";
+    case SongFormat::MUSICXML: return "a MusicXML score";
     case SongFormat::UNKNOWN: break;
   }
   return "a song";
@@ -103,16 +174,17 @@ ReadNotes read_notes(SongFormat format, std::span<const uint8_t> bytes, const Re
   if (format == SongFormat::MIDI) {
     return midi_read(bytes, MidiReadOptions{options.track, options.channel, options.transpose, options.max_notes});
   }
-  if (format == SongFormat::PLAY) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return play_string_read(text, PlayReadOptions{options.transpose, options.max_notes});
+  if (format == SongFormat::PLAY) return play_string_read(text_of(bytes), PlayReadOptions{options.transpose, options.max_notes});
+  if (format == SongFormat::ABC) {
+    return abc_read(text_of(bytes), AbcReadOptions{options.tune, options.voice, options.transpose, options.max_notes});
   }
   ReadNotes none;
   none.error = format_name(format) + " holds no notes to read";
   return none;
 }
 
-const char* const EXPORT_FORMATS = "WAV (.wav), FLAC (.flac), Ogg (.ogg), MIDI (.mid) or PLAY (.txt, .mml)";
+const char* const EXPORT_FORMATS =
+    "WAV (.wav), FLAC (.flac), Ogg (.ogg), MIDI (.mid), PLAY (.txt, .mml), ABC (.abc) or MusicXML (.musicxml, .xml)";
 
 SongFormat song_format(std::string_view path) {
   if (path == "-") return SongFormat::PLAY;
@@ -122,10 +194,13 @@ SongFormat song_format(std::string_view path) {
   if (extension == ".ogg") return SongFormat::OGG;
   if (extension == ".mid" || extension == ".midi") return SongFormat::MIDI;
   if (extension == ".txt" || extension == ".mml") return SongFormat::PLAY;
+  if (extension == ".abc") return SongFormat::ABC;
+  if (extension == ".musicxml" || extension == ".xml") return SongFormat::MUSICXML;
   return SongFormat::UNKNOWN;
 }
 
-ExportResult export_song(const std::string& path, const Notes& notes, const SongTiming& timing, ExistingFile existing) {
+ExportResult export_song(const std::string& path, const Notes& notes, const SongTiming& timing, const ScoreDetails& details,
+                         ExistingFile existing) {
   ExportResult result;
   const SongFormat format = song_format(path);
   std::function<int(int)> write_to;
@@ -151,6 +226,19 @@ ExportResult export_song(const std::string& path, const Notes& notes, const Song
       return result;
     }
     write_to = [text = play.text](int fd) { return write_text(fd, text); };
+  } else if (format == SongFormat::ABC || format == SongFormat::MUSICXML) {
+    const NotationOptions options = notation_options(path, timing, details);
+    std::string text;
+    if (format == SongFormat::ABC) {
+      AbcWritten abc = abc_write(notes, options);
+      result.warning = notation_warning(abc.counts);
+      text = std::move(abc.text);
+    } else {
+      MusicXmlWritten xml = musicxml_write(notes, options);
+      result.warning = notation_warning(xml.counts);
+      text = std::move(xml.text);
+    }
+    write_to = [text = std::move(text)](int fd) { return write_text(fd, text); };
   } else if (format == SongFormat::WAV || format == SongFormat::FLAC || format == SongFormat::OGG) {
     const AudioFormat audio = format == SongFormat::WAV ? AudioFormat::WAV : format == SongFormat::FLAC ? AudioFormat::FLAC : AudioFormat::OGG;
     write_to = [&, audio](int fd) {

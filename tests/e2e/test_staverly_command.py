@@ -162,7 +162,7 @@ class FilesTest(unittest.TestCase):
             cases = [
                 ((), 64, "staverly: a command is needed: play, export, import or info"),
                 (("play", "tune.sng", "--from", "5"), 64, "staverly: tune.sng: --from 5: the song plays 2 notes (0 to 1)"),
-                (("export", "tune.sng", "tune.mp3"), 64, "staverly: tune.mp3: the name must end in .wav, .flac, .ogg, .mid, .midi, .txt or .mml (or be -)"),
+                (("export", "tune.sng", "tune.mp3"), 64, "staverly: tune.mp3: the name must end in .wav, .flac, .ogg, .mid, .midi, .txt, .mml, .abc, .musicxml or .xml (or be -)"),
                 (("info", "none.sng"), 66, "staverly: none.sng: No such file or directory"),
                 (("export", ".", "x.wav"), 66, "staverly: .: Is a directory"),
                 (("export", "tune.sng", "no/dir.wav"), 73, "staverly: no/dir.wav: No such file or directory"),
@@ -414,17 +414,26 @@ class InputsAndOutputsTest(unittest.TestCase):
             self.assertEqual(staverly("import", "piped.mid", "piped2.sng", cwd=work).returncode, 0)
             self.assertEqual(song_notes(read(os.path.join(work, "piped2.sng"))), THEME_NOTES)
             self.assertEqual(staverly("play", "theme.mid", "--from", "2", cwd=work).returncode, 0)
+            # An ABC tune by its X: line, whatever its name.
+            self.assertEqual(staverly("export", "piped.sng", "theme.abc", cwd=work).returncode, 0)
+            os.rename(os.path.join(work, "theme.abc"), os.path.join(work, "abc-named.txt"))
+            info = staverly("info", "abc-named.txt", cwd=work).stdout.decode().splitlines()
+            self.assertEqual(info[0], "abc-named.txt: 3 notes, 1 rest, 0:02.25 (225 ticks)")
+            self.assertIn('read as an ABC tune: tune X:1 "theme"', info)
 
     def test_sound_files_and_songs_that_are_no_notes_to_import_are_refused_by_name(self):
         with tempfile.TemporaryDirectory() as work:
             write(os.path.join(work, "tune.sng"), song_bytes([(440, 60)]))
             self.assertEqual(staverly("export", "tune.sng", "tune.wav", cwd=work).returncode, 0)
             os.rename(os.path.join(work, "tune.wav"), os.path.join(work, "sound.sng"))
+            self.assertEqual(staverly("export", "tune.sng", "score.musicxml", cwd=work).returncode, 0)
             cases = [
+                (("play", "score.musicxml"), 65, "staverly: score.musicxml: a MusicXML score, which is not read: "
+                                                 "songs are read from .sng, MIDI, ABC and PLAY files"),
                 (("info", "sound.sng"), 65, "staverly: sound.sng: a WAV file, which holds sound, not notes: "
-                                            "songs are read from .sng, MIDI and PLAY files"),
-                (("import", "tune.sng", "new.sng"), 65, "staverly: tune.sng: neither a MIDI file nor a PLAY string, "
-                                                        "which import reads (.mid, .midi, .txt, .mml, or - for standard input)"),
+                                            "songs are read from .sng, MIDI, ABC and PLAY files"),
+                (("import", "tune.sng", "new.sng"), 65, "staverly: tune.sng: not a MIDI file, an ABC tune or a PLAY string, "
+                                                        "which import reads (.mid, .midi, .abc, .txt, .mml, or - for standard input)"),
             ]
             for args, code, message in cases:
                 result = staverly(*args, cwd=work)

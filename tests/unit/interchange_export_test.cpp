@@ -94,6 +94,13 @@ TEST_F(Export, ASongTooLongForAWavFileIsRefusedAtOnceAndWhatFormatsCannotHoldIsS
   EXPECT_EQ(export_song("high.mid", high).warning, "2 notes above the highest MIDI key written as rests");
   EXPECT_EQ(export_song("high.txt", high).warning, "2 notes outside octaves 0-6 written as pauses");
   EXPECT_EQ(export_song("fine.mid", {{440, 10}}).warning, "");
+  // Scores hold no note of no length, nor a key beyond the highest.
+  const Notes scored = {{440, 60}, {440, 0}, {523, 0}, {14000, 60}};
+  for (const char* name : {"score.abc", "score.musicxml"}) {
+    EXPECT_EQ(export_song(name, scored).warning,
+              "2 notes of no length left out; 1 note beyond the keys of a staff written as rests")
+        << name;
+  }
 }
 
 TEST(SongFormat, ByExtensionInAnyLetterCase) {
@@ -101,6 +108,8 @@ TEST(SongFormat, ByExtensionInAnyLetterCase) {
       {"a.wav", SongFormat::WAV},   {"a.WAV", SongFormat::WAV},     {"a.flac", SongFormat::FLAC},
       {"a.ogg", SongFormat::OGG},   {"a.mid", SongFormat::MIDI},    {"a.Midi", SongFormat::MIDI},
       {"a.txt", SongFormat::PLAY},  {"a.mml", SongFormat::PLAY},    {"-", SongFormat::PLAY},
+      {"a.abc", SongFormat::ABC},   {"a.ABC", SongFormat::ABC},     {"a.musicxml", SongFormat::MUSICXML},
+      {"a.xml", SongFormat::MUSICXML},
       {"a.sng", SongFormat::UNKNOWN}, {"wav", SongFormat::UNKNOWN}, {"dir.wav/a", SongFormat::UNKNOWN},
   };
   for (const auto& [name, format] : cases) EXPECT_EQ(song_format(name), format) << name;
@@ -142,10 +151,19 @@ TEST(InputFormat, WhatTheBytesShowComesBeforeTheName) {
       {"text.sng", bytes_of("O3 A\x01"), SongFormat::UNKNOWN},       // a control character: no text
       {"text.sng", bytes_of("O3 \xFF A"), SongFormat::UNKNOWN},      // no UTF-8 either
       {"song.wav", song, SongFormat::UNKNOWN},  // only what is read is taken from a name
+      {"tune.txt", bytes_of("X:1\nT:Reel\nK:D\nDEF|\n"), SongFormat::ABC},
+      {"tune.sng", bytes_of("%abc-2.1\nK:C\nCDE\n"), SongFormat::ABC},
+      {"-", bytes_of("% tunes\n\nX:2\nK:G\nGAB\n"), SongFormat::ABC},
+      {"tune.abc", bytes_of("K:C\nCDE\n"), SongFormat::PLAY},  // text with no mark of ABC: a PLAY string
+      {"tune.abc", song, SongFormat::ABC},                      // no text: the name
+      {"score.txt", bytes_of("<?xml version=\"1.0\"?>\n<score-partwise version=\"4.0\">"), SongFormat::MUSICXML},
+      {"page.xml", bytes_of("<?xml version=\"1.0\"?>\n<html>"), SongFormat::PLAY},
   };
   for (const Case& c : cases) EXPECT_EQ(input_format(c.name, c.bytes), c.format) << c.name << " " << c.bytes.size();
   EXPECT_TRUE(format_is_read(SongFormat::MIDI));
   EXPECT_TRUE(format_is_read(SongFormat::PLAY));
+  EXPECT_TRUE(format_is_read(SongFormat::ABC));
+  EXPECT_FALSE(format_is_read(SongFormat::MUSICXML));
   EXPECT_FALSE(format_is_read(SongFormat::WAV));
   EXPECT_FALSE(format_is_read(SongFormat::UNKNOWN));
 
@@ -153,6 +171,11 @@ TEST(InputFormat, WhatTheBytesShowComesBeforeTheName) {
   ReadOptions down;
   down.transpose = -12;
   EXPECT_EQ(read_notes(SongFormat::PLAY, bytes_of("O3 A"), down).notes, (Notes{{220, 50}}));
+  ReadOptions second;
+  second.tune = "2";
+  const ReadNotes abc = read_notes(SongFormat::ABC, bytes_of("X:1\nL:1/4\nQ:1/4=120\nK:C\nA\n\nX:2\nL:1/4\nQ:1/4=120\nK:C\nB\n"), second);
+  EXPECT_EQ(abc.error, "");
+  EXPECT_EQ(abc.notes, (Notes{{494, 50}}));
   EXPECT_EQ(read_notes(SongFormat::OGG, bytes_of("OggS"), {}).error, "an Ogg file holds no notes to read");
 }
 
@@ -174,11 +197,11 @@ TEST_F(Export, AnExistingFileIsKeptWhenAsked) {
   ASSERT_EQ(export_song("song.mid", song).error, "");
   write_bytes("kept.wav", {1, 2, 3});
   for (const char* name : {"kept.wav", "song.mid"}) {
-    EXPECT_EQ(export_song(name, {{880, 20}}, {}, ExistingFile::KEEP).error, "already exists") << name;
+    EXPECT_EQ(export_song(name, {{880, 20}}, {}, {}, ExistingFile::KEEP).error, "already exists") << name;
   }
   EXPECT_EQ(read_bytes("kept.wav"), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(read_bytes("song.mid"), midi_write(song, {}).bytes);
-  EXPECT_EQ(export_song("new.ogg", song, {}, ExistingFile::KEEP).error, "");
+  EXPECT_EQ(export_song("new.ogg", song, {}, {}, ExistingFile::KEEP).error, "");
   EXPECT_EQ(entries(), (Names{"song.mid", "kept.wav", "new.ogg"}));
 }
 
