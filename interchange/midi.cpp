@@ -133,17 +133,20 @@ MidiWritten midi_write(const Notes& notes, const SongTiming& timing) {
   track.event({CONTROL, CC_RPN, 127});
   track.event({CONTROL, CC_RPN_FINE, 127});
 
+  // A note of no ticks is a note-on and a note-off at one tick, and a rest
+  // of no ticks a rest mark, so that the song comes back entry for entry.
+  // A rest is marked where it begins after a rest or after an entry of no
+  // ticks; the reader tells the rest that goes on from those of no ticks so.
   int bend = BEND_CENTRE;
   bool after_rest = false;
   for (const Note& note : notes) {
-    if (note.ticks == 0) continue;  // sounds for no time, as on the speaker
     std::optional<KeyAndBend> sound;
     if (synth_audible(note.freq_hz)) {
       sound = key_and_bend(note.freq_hz);
       if (!sound) ++written.unwritable;
     }
     if (!sound) {
-      if (after_rest) track.meta(META_SEQUENCER, REST_MARK);
+      if (after_rest || note.ticks == 0) track.meta(META_SEQUENCER, REST_MARK);
       track.wait(note.ticks);
       after_rest = true;
       continue;
@@ -155,7 +158,7 @@ MidiWritten midi_write(const Notes& notes, const SongTiming& timing) {
     track.event({NOTE_ON, sound->key, VELOCITY});
     track.wait(note.ticks);
     track.event({NOTE_OFF, sound->key, RELEASE_VELOCITY});
-    after_rest = false;
+    after_rest = note.ticks == 0;
   }
   const std::vector<uint8_t> events = track.finish();
 
@@ -564,15 +567,26 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
     uint64_t end_tick = 0;
     Event e;
     int track = 0;
+    // Entries of no ticks at one tick, in the order of the file: a key struck
+    // and let go there, or a rest mark (REST_PITCH).
+    std::vector<uint16_t> no_ticks;
+    std::array<bool, KEYS> struck_here{};
     while (line.peek(e, track) && !builder.full()) {
       const uint64_t tick = e.tick;
-      bool struck_top = false, rest_mark = false;
-      int struck = -1;
+      bool rest_mark = false, last_is_mark = false, track_ends = false;
+      no_ticks.clear();
+      struck_here.fill(false);
       for (; line.peek(e, track) && e.tick == tick; line.pop()) {
         if (e.status == NOTE_ON && track == choice.track) {
           held[e.data1] = true;
-          struck = std::max(struck, static_cast<int>(e.data1));
+          struck_here[e.data1] = true;
         } else if (e.status == NOTE_OFF && track == choice.track) {
+          if (held[e.data1] && struck_here[e.data1]) {
+            const double key = e.data1 + options.transpose + (bend - BEND_CENTRE) * bend_range / BEND_CENTRE;
+            no_ticks.push_back(song_frequency(key));
+            last_is_mark = false;
+            struck_here[e.data1] = false;
+          }
           held[e.data1] = false;
         } else if (e.status == PITCH_BEND) {
           bend = e.data1 | e.data2 << 7;
@@ -585,8 +599,11 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
           if (bend_range_selected && e.data1 == CC_DATA_ENTRY_FINE) bend_range = std::floor(bend_range) + e.data2 / 100.0;
         } else if (e.status == META && e.data1 == META_SEQUENCER) {
           rest_mark = true;
+          no_ticks.push_back(REST_PITCH);
+          last_is_mark = true;
         } else if (e.status == META && e.data1 == META_END_OF_TRACK) {
           end_tick = std::max(end_tick, tick);
+          track_ends = true;
         }
       }
       // The highest key held sounds, bent as its channel is now.
@@ -597,13 +614,18 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
           break;
         }
       }
-      struck_top = top >= 0 && struck == top;
+      const bool struck_top = top >= 0 && struck_here[static_cast<size_t>(top)];
       const double bent = top + options.transpose + (bend - BEND_CENTRE) * bend_range / BEND_CENTRE;
       const uint16_t hz = top >= 0 ? song_frequency(bent) : REST_PITCH;
-      const bool changed = top != sounding_key || hz != sounding_hz || struck_top || (top < 0 && rest_mark);
+      // A rest that goes on from here is its tick's last mark; the other
+      // marks and the keys let go where they were struck last no time.
+      if (top < 0 && last_is_mark && !track_ends) no_ticks.pop_back();
+      const bool changed =
+          top != sounding_key || hz != sounding_hz || struck_top || (top < 0 && rest_mark) || !no_ticks.empty();
       if (changed) {
         const uint64_t at = clock.song_tick(tick);
         builder.add(sounding_hz, at);
+        for (uint16_t hz_of_none : no_ticks) builder.add_silent(hz_of_none);
         sounding_key = top;
         sounding_hz = hz;
       }

@@ -31,6 +31,9 @@ class NotesBuilder {
   explicit NotesBuilder(size_t max_notes) : max_notes_(max_notes) {}
   // The sound (or REST_PITCH) from the end of the last one to end_tick.
   void add(uint16_t freq_hz, uint64_t end_tick);
+  // A note (or REST_PITCH) of no ticks where the last one ended, as the
+  // editor's re-timing can leave one.
+  void add_silent(uint16_t freq_hz);
   // True once more notes have come than are kept.
   bool full() const { return cut_; }
   uint64_t end_tick() const { return end_tick_; }

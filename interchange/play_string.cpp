@@ -206,7 +206,10 @@ PlayWritten play_string_write(const Notes& notes) {
   double time = 0;      // where the reader stands on its time line
   uint64_t target = 0;  // where the song's notes end, in ticks, carrying any note that could not be timed
   for (const Note& note : notes) {
-    if (note.ticks == 0) continue;  // sounds for no time, as on the speaker
+    if (note.ticks == 0) {  // the shortest PLAY note lasts more than a tick
+      ++written.silent;
+      continue;
+    }
     std::optional<int> written_note;
     if (synth_audible(note.freq_hz)) {
       if (note.freq_hz < lowest || note.freq_hz > highest) {
@@ -336,9 +339,16 @@ class Scanner {
     skip_blanks();
     if (pos_ >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[pos_]))) return std::nullopt;
     long value = 0;
-    while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
-      value = std::min(value * 10 + (text_[pos_] - '0'), 100000L);
-      ++pos_;
+    for (;;) {
+      while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+        value = std::min(value * 10 + (text_[pos_] - '0'), 100000L);
+        ++pos_;
+      }
+      // BASIC reads a number through blanks inside it: "D 1 6" is D16.
+      size_t after = pos_;
+      while (after < text_.size() && (text_[after] == ' ' || text_[after] == '\t')) ++after;
+      if (after == pos_ || after >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[after]))) break;
+      pos_ = after;
     }
     return static_cast<int>(value);
   }
@@ -413,9 +423,9 @@ ReadNotes play_string_read(std::string_view text, const PlayReadOptions& options
           --semitone;
         }
         const std::optional<int> given = in.number();
-        if (given) {
+        if (given && *given != 0) {  // a length of 0 is the current length, as BASIC takes it
           if (*given < MIN_LENGTH || *given > MAX_LENGTH) {
-            throw PlayError{"length " + std::to_string(*given) + " is outside 1-64" + in.where(at)};
+            throw PlayError{"length " + std::to_string(*given) + " is outside 0-64" + in.where(at)};
           }
           note_length = *given;
         }
@@ -427,7 +437,11 @@ ReadNotes play_string_read(std::string_view text, const PlayReadOptions& options
         if (number > 0) note = number - 1;
         sound = true;
       } else if (command == 'P') {
-        note_length = in.in_range("P", MIN_LENGTH, MAX_LENGTH);
+        note_length = in.in_range("P", 0, MAX_LENGTH);
+        if (note_length == 0) {  // P0 pauses for no time: nothing
+          in.dots();
+          continue;
+        }
         sound = true;
       } else if (command == 'L') {
         length = in.in_range("L", MIN_LENGTH, MAX_LENGTH);

@@ -15,6 +15,7 @@ struct PlayWritten {
   std::string text;       // the string, one line, ending in a line feed
   size_t unwritable = 0;  // sounding notes outside the seven octaves, written as pauses
   size_t untimed = 0;     // notes too long to come back within a tick
+  size_t silent = 0;      // notes of no ticks, which no PLAY length holds: left out
 };
 // Legato (ML), so that notes sound their full length as in the song; tempo and
 // lengths chosen so that every note read back lasts its ticks within one.

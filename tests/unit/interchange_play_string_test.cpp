@@ -80,6 +80,30 @@ TEST(PlayStringRead, CommandsOfTheMacroLanguage) {
   EXPECT_EQ(read("O3 A B", 3), (Notes{{524, 50}, {588, 50}}));
 }
 
+// What BASIC takes besides the commands themselves: a length of 0 for the
+// current one, a pause of 0 for nothing, blanks inside a number; and sharps
+// and flats BASIC refuses (B#, E#, C-, F-), which cross into the next octave.
+TEST(PlayStringRead, WhatRealProgramsWrite) {
+  struct Case {
+    const char* text;
+    const char* same_as;
+  };
+  const Case cases[] = {
+      {"ML O3 L8 C0 D0. E", "ML O3 L8 C D. E"},
+      {"ML O3 C P0 D P0. E", "ML O3 C D E"},
+      {"ML O3 D 1 6 E", "ML O3 D16 E"},
+      {"ML T 1 2 0 O 3 L 1 6 A 3 2", "ML T120 O3 L16 A32"},
+      {"ML O3 C4 8", "ML O3 C48"},
+      {"ML N 4 6", "ML N46"},
+      {"ML O3 B# E# C- F-", "ML O4 C O3 F O2 B O3 E"},
+      {"ML O3 B+ C-. C#", "ML O4 C O2 B. O3 C#"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read(c.text), read(c.same_as)) << c.text;
+  // Only blanks join digits: a semicolon or a line's end ends the number.
+  EXPECT_EQ(play_string_read("ML O3 C 4;8 D", {}).error, "unexpected '8' at line 1, column 11");
+  EXPECT_EQ(play_string_read("ML O3 C4\n8", {}).error, "unexpected '8' at line 2, column 1");
+}
+
 TEST(PlayStringRead, StringsItCannotPlaySayWhereAndWhy) {
   struct Case {
     std::string text;
@@ -87,7 +111,8 @@ TEST(PlayStringRead, StringsItCannotPlaySayWhereAndWhy) {
   };
   const Case cases[] = {
       {"T20 C", "T 20 is outside 32-255 at line 1, column 2"},
-      {"O3 C65", "length 65 is outside 1-64 at line 1, column 4"},
+      {"O3 C65", "length 65 is outside 0-64 at line 1, column 4"},
+      {"P65", "P 65 is outside 0-64 at line 1, column 2"},
       {"L0", "L 0 is outside 1-64 at line 1, column 2"},
       {"O7", "O 7 is outside 0-6 at line 1, column 2"},
       {"N85", "N 85 is outside 0-84 at line 1, column 2"},
