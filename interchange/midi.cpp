@@ -316,7 +316,9 @@ constexpr int CHANNELS = 16;
 // What the first reading learns of a track.
 struct TrackSummary {
   std::span<const uint8_t> chunk;
-  std::array<uint32_t, CHANNELS> notes{};  // notes struck on each channel (at most 2^32 - 1 counted)
+  std::array<uint32_t, CHANNELS> notes{};   // notes struck on each channel (at most 2^32 - 1 counted)
+  std::array<uint32_t, CHANNELS> onsets{};  // ticks at which notes are struck: a chord counts once
+  std::array<uint64_t, CHANNELS> key_sum{}; // the keys struck added up, for the line's height
   uint16_t bent_channels = 0;              // channels with pitch bends or controllers, one bit each
   bool tempos = false;
 };
@@ -363,8 +365,15 @@ MidiFile parse(std::span<const uint8_t> bytes) {
     TrackSummary summary;
     summary.chunk = chunk;
     TrackEvents events(chunk, static_cast<int>(file.tracks.size()));
+    std::array<uint64_t, CHANNELS> last_onset;
+    last_onset.fill(UINT64_MAX);
     for (Event e; events.next(e);) {
-      if (e.status == NOTE_ON && summary.notes[e.channel] < UINT32_MAX) ++summary.notes[e.channel];
+      if (e.status == NOTE_ON && summary.notes[e.channel] < UINT32_MAX) {
+        ++summary.notes[e.channel];
+        summary.key_sum[e.channel] += e.data1;
+        if (last_onset[e.channel] != e.tick) ++summary.onsets[e.channel];
+        last_onset[e.channel] = e.tick;
+      }
       if (e.status == CONTROL || e.status == PITCH_BEND) summary.bent_channels |= static_cast<uint16_t>(1u << e.channel);
       if (e.status == META && e.data1 == META_TEMPO) summary.tempos = true;
     }
@@ -493,25 +502,88 @@ struct Choice {
 
 constexpr int PERCUSSION_CHANNEL = 9;  // channel 10 holds drums, not tunes
 
-Choice choose(const MidiFile& file, const MidiReadOptions& options) {
-  Choice best;
-  bool best_is_drums = true;
+// A track's line on one channel, as the choice weighs it.
+struct Line {
+  int track = 0;
+  int channel = 0;
+  uint32_t notes = 0;
+  uint32_t onsets = 0;
+  double mean_key = 0;
+  bool drums = false;
+  double notes_per_onset() const { return static_cast<double>(notes) / onsets; }
+};
+
+std::vector<Line> lines_of(const MidiFile& file) {
+  std::vector<Line> lines;
   for (size_t t = 0; t < file.tracks.size(); ++t) {
+    const TrackSummary& summary = file.tracks[t];
     for (int channel = 0; channel < CHANNELS; ++channel) {
-      const size_t count = file.tracks[t].notes[static_cast<size_t>(channel)];
-      if (count == 0) continue;
-      const int track = static_cast<int>(t);
-      if (options.track > 0 && track != options.track - 1) continue;
-      if (options.channel > 0 && channel != options.channel - 1) continue;
-      // Drums only where nothing else was asked for or is there.
-      const bool drums = channel == PERCUSSION_CHANNEL && options.channel == 0;
-      if (best.track < 0 || (best_is_drums && !drums) || (drums == best_is_drums && count > best.notes)) {
-        best = Choice{track, channel, count};
-        best_is_drums = drums;
-      }
+      const auto c = static_cast<size_t>(channel);
+      if (summary.notes[c] == 0) continue;
+      lines.push_back(Line{static_cast<int>(t), channel, summary.notes[c], summary.onsets[c],
+                           static_cast<double>(summary.key_sum[c]) / summary.notes[c], channel == PERCUSSION_CHANNEL});
     }
   }
-  return best;
+  return lines;
+}
+
+// The melody a person means, of the lines asked for: the drums of channel 10
+// only where nothing else is there or they are asked for; of the busiest
+// lines (struck at no fewer than 3/4 of the most times, a chord counting
+// once), the least polyphonic, so that a chord accompaniment does not win
+// over the tune it accompanies; of lines as polyphonic (within a tenth), the
+// higher, so that a bass line does not either; then the busiest, then the
+// first in the file.
+Choice choose(const MidiFile& file, const MidiReadOptions& options) {
+  std::vector<Line> asked;
+  for (const Line& line : lines_of(file)) {
+    if (options.track > 0 && line.track != options.track - 1) continue;
+    if (options.channel > 0 && line.channel != options.channel - 1) continue;
+    asked.push_back(line);
+  }
+  const bool tunes = std::any_of(asked.begin(), asked.end(), [&](const Line& l) { return !l.drums || options.channel > 0; });
+  if (tunes && options.channel == 0) {
+    std::erase_if(asked, [](const Line& l) { return l.drums; });
+  }
+  if (asked.empty()) return Choice{};
+  uint32_t busiest = 0;
+  for (const Line& line : asked) busiest = std::max(busiest, line.onsets);
+  const Line* best = nullptr;
+  for (const Line& line : asked) {
+    if (uint64_t{line.onsets} * 4 < uint64_t{busiest} * 3) continue;
+    if (best == nullptr) {
+      best = &line;
+      continue;
+    }
+    const double poly = line.notes_per_onset(), best_poly = best->notes_per_onset();
+    bool better = false;
+    if (poly * 1.1 < best_poly) {
+      better = true;
+    } else if (best_poly * 1.1 < poly) {
+      better = false;
+    } else if (line.mean_key != best->mean_key) {
+      better = line.mean_key > best->mean_key;
+    } else {
+      better = line.onsets > best->onsets;
+    }
+    if (better) best = &line;
+  }
+  return Choice{best->track, best->channel, best->notes};
+}
+
+// "track 3, channel 2 (61 notes at 20 times)": the lines not taken.
+std::string other_lines(const MidiFile& file, const Choice& taken) {
+  std::string text;
+  for (const Line& line : lines_of(file)) {
+    if (line.track == taken.track && line.channel == taken.channel) continue;
+    if (!text.empty()) text += "; ";
+    text += "track " + std::to_string(line.track + 1) + ", channel " + std::to_string(line.channel + 1) + " (" +
+            std::to_string(line.notes) + (line.notes == 1 ? " note" : " notes");
+    if (line.onsets != line.notes) text += " at " + std::to_string(line.onsets) + " times";
+    if (line.drums) text += ", drums";
+    text += ")";
+  }
+  return text;
 }
 
 uint16_t song_frequency(double key) {
@@ -633,7 +705,9 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
     // The last note or gap runs to the track's end.
     if (!builder.full()) builder.add(sounding_hz, clock.song_tick(end_tick));
     const std::string name = "track " + std::to_string(choice.track + 1);
-    return builder.finish(silent ? name : name + ", channel " + std::to_string(choice.channel + 1));
+    ReadNotes read = builder.finish(silent ? name : name + ", channel " + std::to_string(choice.channel + 1));
+    if (!silent) read.others = other_lines(file, choice);
+    return read;
   } catch (const MidiError& e) {
     ReadNotes failed;
     failed.error = e.reason;

@@ -20,6 +20,7 @@ struct ReadNotes {
   bool cut = false;    // the input held more notes than were asked for at most
   std::string error;   // why the input could not be read; empty when it was
   std::string source;  // what was read, for the user (the MIDI track and channel)
+  std::string others;  // what else could have been read, for the user (the MIDI file's other lines)
 };
 
 // Builds the notes of a reader from sounds and silences placed on a time

@@ -273,6 +273,56 @@ TEST(MidiRead, TakesTheTrackAndChannelWithMostNotesUnlessAskedAndLeavesDrumsAlon
   EXPECT_EQ(midi_read(file, transposed).notes.front().freq_hz, 220);
 }
 
+// A tune as converters write it: a chord accompaniment of three notes a
+// chord on channel 1, the melody on channel 2, a bass line on channel 3.
+// The chords hold the most notes, the bass strikes as often as the melody:
+// the melody is the line a person means.
+TEST(MidiRead, TheMelodyWinsOverItsChordsAndItsBassLine) {
+  auto chord = [](int root, uint32_t wait) {
+    return std::vector<std::pair<uint32_t, Bytes>>{{wait, on(0, root)}, {0, on(0, root + 4)}, {0, on(0, root + 7)},
+                                                   {200, off(0, root)}, {0, off(0, root + 4)}, {0, off(0, root + 7)}};
+  };
+  std::vector<std::pair<uint32_t, Bytes>> chords, melody, bass;
+  for (int bar = 0; bar < 4; ++bar) {
+    for (auto& event : chord(bar % 2 ? 55 : 48, 0)) chords.push_back(event);
+  }
+  const int tune[] = {72, 74, 76, 77, 79, 77, 76, 74};
+  for (int key : tune) {
+    melody.push_back({0, on(1, key)});
+    melody.push_back({100, off(1, key)});
+    bass.push_back({0, on(2, key - 36)});
+    bass.push_back({100, off(2, key - 36)});
+  }
+  const Bytes file = smf(1, 100, {events({{0, TEMPO_500000}}), events(chords), events(melody), events(bass)});
+  const ReadNotes result = midi_read(file, {});
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.source, "track 3, channel 2");
+  ASSERT_EQ(result.notes.size(), 8u);
+  EXPECT_EQ(result.notes.front(), (Note{523, 50}));
+  EXPECT_EQ(result.others, "track 2, channel 1 (12 notes at 4 times); track 4, channel 3 (8 notes)");
+
+  // Chords struck as often as the melody: the least polyphonic line still wins.
+  std::vector<std::pair<uint32_t, Bytes>> busy_chords;
+  for (int beat = 0; beat < 8; ++beat) {
+    for (auto& event : chord(48, 0)) {
+      if (event.first == 200) event.first = 100;
+      busy_chords.push_back(event);
+    }
+  }
+  const Bytes busy = smf(1, 100, {events(busy_chords), events(melody)});
+  EXPECT_EQ(midi_read(busy, {}).source, "track 2, channel 2");
+  // Drums are left alone however busy they are; one line is all there is to tell.
+  std::vector<std::pair<uint32_t, Bytes>> drums;
+  for (int hit = 0; hit < 40; ++hit) {
+    drums.push_back({0, on(9, 36)});
+    drums.push_back({20, off(9, 36)});
+  }
+  const ReadNotes with_drums = midi_read(smf(1, 100, {events(drums), events(melody)}), {});
+  EXPECT_EQ(with_drums.source, "track 2, channel 2");
+  EXPECT_EQ(with_drums.others, "track 1, channel 10 (40 notes, drums)");
+  EXPECT_EQ(midi_read(smf(0, 100, {events(melody)}), {}).others, "");
+}
+
 TEST(MidiRead, AFileWithoutNotesIsItsFirstTracksTimeAsRests) {
   const Bytes silence = smf(0, 100, {events({{0, TEMPO_500000}, {100, {0xFF, 0x7F, 0x05, 0x7D, 'r', 'e', 's', 't'}}}, 50)});
   const ReadNotes result = midi_read(silence, {});
