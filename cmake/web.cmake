@@ -24,13 +24,13 @@ target_link_options(staverly-web PRIVATE
   -Os -fexceptions
   # The program waits (for a key, for a tone to sound) as it always does;
   # Asyncify lets the page run meanwhile.
-  -sASYNCIFY "-sASYNCIFY_IMPORTS=[\"staverly_key_wait\"]" -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY "-sASYNCIFY_IMPORTS=[\"staverly_key_wait\",\"staverly_audio_drop_fade\"]" -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
   -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
   --js-library ${WEB_LIBRARY})
 set_property(TARGET staverly-web APPEND PROPERTY LINK_DEPENDS ${WEB_LIBRARY})
 
 # The page itself, beside the program.
-foreach(page_file index.html page.js)
+foreach(page_file index.html page.js speaker.js)
   configure_file(${CMAKE_SOURCE_DIR}/web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)
 endforeach()

@@ -58,6 +58,7 @@
   let shown = new Uint8Array(COLS * ROWS * 2);  // the cells as drawn
   let everDrawn = false;
   let firstFrameMs = null;
+  let cursorAt = [0, 0];  // row, column
 
   // Lines and blocks are drawn, not taken from a font, so that they join
   // from cell to cell whatever font the browser has.
@@ -149,6 +150,7 @@
       drawCell(Math.floor(i / COLS), i % COLS, ch, attr);
       changed = true;
     }
+    cursorAt = [cursorRow, cursorCol];
     cursorMark.style.left = (100 * cursorCol / COLS) + '%';
     cursorMark.style.top = (100 * cursorRow / ROWS) + '%';
     cursorMark.hidden = false;
@@ -168,7 +170,7 @@
                                  'ScrollLock', 'Fn', 'FnLock', 'Hyper', 'Super', 'Symbol', 'SymbolLock']);
   const keys = [];            // keydowns the program has not taken yet
   let keyWaiter = null;       // the program, waiting for the next one
-  let lastKeyAt = null;       // when the last key was pressed, on the page's clock
+  let lastKeyAt = null;       // when the key the program waited for came, on the page's clock
   let keyToSoundMs = null;    // from that key to its sound at the speaker
 
   // The keydowns the program takes, kept from the browser. The browser keeps
@@ -205,7 +207,8 @@
     const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) |
                       (e.getModifierState && e.getModifierState('AltGraph') ? 16 : 0);
     keys.push({ key: e.key, code: e.code, modifiers: modifiers });
-    lastKeyAt = e.timeStamp;
+    // A key's way to its sound is timed from a key the program was waiting for.
+    lastKeyAt = keyWaiter ? e.timeStamp : null;
     if (keyWaiter) {
       const wake = keyWaiter;
       keyWaiter = null;
@@ -219,16 +222,22 @@
   }
 
   // ---- Sound ---------------------------------------------------------
-  // Each tone the program renders is a buffer of its own, started on the
-  // sound clock right where the sound queued before it ends, so the notes
-  // join sample for sample. After it comes the synthesiser's fade into
-  // silence, which the program takes back when the next tone follows at once.
+  // The tones the program renders go to the speaker on the sound thread
+  // (speaker.js), which plays them back to back: the notes join sample for
+  // sample. After each tone comes the synthesiser's fade into silence, which
+  // the program takes back when the next tone follows in time. Positions
+  // are counted in samples of the speaker's sound, from its start.
   const SAMPLE_RATE = 48000;
   const sound = {
     context: null,
-    output: null,       // where every tone goes, before the speakers
-    queuedUntil: 0,     // the sound clock's time when the sound queued ends
-    fade: null,         // the fade after the last tone: { node, at }
+    output: null,       // where the speaker's sound goes, before the speakers
+    speaker: null,      // the speaker on the sound thread, once loaded
+    queuedUntil: 0,     // the speaker's position once what is queued has played
+    heard: { played: 0, frame: 0 },  // its last report: how far it had played, at which frame of the clock
+    fade: null,         // the id of the fade queued after the last tone
+    pieces: 0,          // ids of the pieces sent
+    answers: new Map(), // fades asked back, by id: what to do with the answer
+    breaks: 0,          // tones that could not join the one before: its fade had begun
     start() {
       if (!this.context) {
         const Context = window.AudioContext || window.webkitAudioContext;
@@ -240,44 +249,61 @@
         }
         this.output = this.context.createGain();
         this.output.connect(this.context.destination);
+        if (!this.context.audioWorklet) return;
+        this.context.audioWorklet.addModule('speaker.js').then(() => {
+          const node = new AudioWorkletNode(this.context, 'staverly-speaker',
+                                            { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1] });
+          node.port.onmessage = (e) => this.heardFrom(e.data);
+          node.connect(this.output);
+          this.speaker = node;
+        }, (err) => say('No sound: the page\'s speaker could not be loaded (' + err + ')'));
       }
       if (this.context.state === 'suspended') this.context.resume().catch(() => {});
     },
-    running() { return this.context !== null && this.context.state === 'running'; },
-    now() { return this.running() ? this.context.currentTime : -1; },
-    buffer(samples) {
-      const buffer = this.context.createBuffer(1, samples.length, SAMPLE_RATE);
-      buffer.copyToChannel(samples, 0);
-      const node = this.context.createBufferSource();
-      node.buffer = buffer;
-      node.connect(this.output);
-      return node;
+    running() { return this.speaker !== null && this.context.state === 'running'; },
+    heardFrom(message) {
+      if (message.played !== undefined) this.heard = { played: message.played, frame: message.frame };
+      if (message.dropped !== undefined) {
+        const answer = this.answers.get(message.dropped);
+        this.answers.delete(message.dropped);
+        if (answer) answer(message.taken);
+      }
     },
-    dropFade() {
-      const fade = this.fade;
+    // How far the speaker has played by now: its last report, and the clock since.
+    played() {
+      if (!this.running()) return -1;
+      const since = Math.max(0, this.context.currentTime * SAMPLE_RATE - this.heard.frame);
+      return Math.min(this.queuedUntil, this.heard.played + since);
+    },
+    // Takes back the fade after the last tone unless it has begun; answers
+    // whether it did.
+    dropFade(answer) {
+      const id = this.fade;
       this.fade = null;
-      // The sound thread may hold what starts within the next 10 ms.
-      if (!fade || !this.running() || fade.at < this.context.currentTime + 0.010) return false;
-      fade.node.stop();
-      fade.node.disconnect();
-      this.queuedUntil = fade.at;
-      return true;
+      if (id === null || !this.running()) return answer(false);
+      this.answers.set(id, (taken) => {
+        if (taken) this.queuedUntil -= this.fadeLength;
+        else ++this.breaks;
+        answer(taken);
+      });
+      this.speaker.port.postMessage({ drop: id });
     },
     queue(tone, fade) {
       if (!this.running() || tone.length === 0) return -1;
-      const at = Math.max(this.queuedUntil, this.context.currentTime);
-      const end = at + tone.length / SAMPLE_RATE;
-      this.buffer(tone).start(at);
-      const fadeNode = this.buffer(fade);
-      fadeNode.start(end);
-      this.fade = { node: fadeNode, at: end };
-      this.queuedUntil = end + fade.length / SAMPLE_RATE;
+      const ahead = Math.max(0, this.queuedUntil - this.played());
+      const copy = (samples) => ({ samples: Float32Array.from(samples), id: ++this.pieces });
+      this.speaker.port.postMessage(copy(tone));
+      const after = copy(fade);
+      this.speaker.port.postMessage(after);
+      this.fade = after.id;
+      this.fadeLength = fade.length;
+      const end = this.queuedUntil + tone.length;
+      this.queuedUntil = end + fade.length;
       if (lastKeyAt !== null) {
-        // From the key to the moment its tone reaches the speaker.
-        const stamp = this.context.getOutputTimestamp ? this.context.getOutputTimestamp() : null;
-        if (stamp && stamp.performanceTime > 0) {
-          keyToSoundMs = stamp.performanceTime + (at - stamp.contextTime) * 1000 - lastKeyAt;
-        }
+        // From the key to its tone at the speakers: the page's time, the
+        // sound queued before it and the sound system's own buffers.
+        const latency = (this.context.baseLatency || 0) + (this.context.outputLatency || 0);
+        keyToSoundMs = performance.now() - lastKeyAt + ahead * 1000 / SAMPLE_RATE + latency * 1000;
         lastKeyAt = null;
       }
       return end;
@@ -564,6 +590,7 @@
     // its sound.
     screenRows: () => screenText.textContent.split('\n'),
     waiting: () => keys.length === 0 && keyWaiter !== null,
+    cursor: () => cursorAt.slice(),
     settled,
     storage: () => storage,
     firstFrameMs: () => firstFrameMs,

@@ -26,12 +26,14 @@ mergeInto(LibraryManager.library, {
     Module.page.present(HEAPU8.subarray(cells, cells + 4000), cursorRow, cursorCol);
   },
 
-  staverly_audio_now: function() {
-    return Module.page.sound.now();
+  staverly_audio_played: function() {
+    return Module.page.sound.played();
   },
 
   staverly_audio_drop_fade: function() {
-    return Module.page.sound.dropFade() ? 1 : 0;
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module.page.sound.dropFade(function(taken) { wakeUp(taken ? 1 : 0); });
+    });
   },
 
   staverly_audio_queue: function(tone, toneFrames, fade, fadeFrames) {

@@ -16,8 +16,12 @@ int staverly_key_count();
 int staverly_key_take(char* key, int key_size, char* code, int code_size);
 void staverly_key_wait();  // returns when the page has a key queued (asynchronous)
 void staverly_present(const uint8_t* cells, int cursor_row, int cursor_col);
-double staverly_audio_now();  // the sound clock in seconds; below 0 while the page has no sound
+// How far the page's speaker has played, in frames; below 0 while the page has no sound.
+double staverly_audio_played();
+// Takes back the fade queued after the last tone unless it has begun (asynchronous); 1 if it did.
 int staverly_audio_drop_fade();
+// Queues a tone and the fade after it; returns where the tone ends, in the
+// speaker's frames, or below 0 while the page has no sound.
 double staverly_audio_queue(const float* tone, int tone_frames, const float* fade, int fade_frames);
 void staverly_keep_files();
 void staverly_ended(int code);
@@ -27,7 +31,7 @@ namespace {
 
 // A tone returns this long before its end, so that the next one is queued
 // in time however late the browser's timers wake.
-constexpr double TONE_LEAD_SECONDS = 0.025;
+constexpr double TONE_LEAD_FRAMES = 0.025 * SYNTH_SAMPLE_RATE;
 // DOM key values and codes are short names ("ArrowRight", "NumpadDecimal") or one character.
 constexpr int NAME_BYTES = 32;
 
@@ -106,13 +110,13 @@ void PageSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) {
   }
   fade_queued_ = true;
   for (;;) {
-    const double now = staverly_audio_now();
-    const double left = end - TONE_LEAD_SECONDS - now;
-    if (now < 0 || left <= 0) return;
-    // A sound clock that stands still (the system took the device away)
+    const double played = staverly_audio_played();
+    const double left = end - TONE_LEAD_FRAMES - played;
+    if (played < 0 || left <= 0) return;
+    // A speaker that stands still (the system took the sound device away)
     // holds the program no longer than the tone lasts.
     if ((emscripten_get_now() - started) / 1000.0 > seconds + 1.0) return;
-    sleep_seconds(left);
+    sleep_seconds(left / SYNTH_SAMPLE_RATE);
   }
 }
 

@@ -29,12 +29,13 @@ class PageDisplay final : public Display {
   void set_mode(int) override {}
 };
 
-// Plays each tone as the program's synthesiser renders it, scheduled on the
-// page's sound clock right after the sound already queued, so that notes
-// join without a gap. After each tone the synthesiser's fade into silence is
-// queued too, and taken back if the next tone follows at once. Before the
-// page has sound (no key pressed yet, or no sound device) tones keep their
-// time in silence.
+// Plays each tone as the program's synthesiser renders it, through the
+// page's speaker on the browser's sound thread, which plays what it is
+// given back to back: notes join without a gap. After each tone the
+// synthesiser's fade into silence is queued too, and taken back if the next
+// tone comes before it has begun. A tone returns shortly before its end,
+// as the speaker reports it. Before the page has sound (no key pressed yet,
+// or no sound device) tones keep their time in silence.
 class PageSpeaker final : public Speaker {
  public:
   void tone(uint16_t freq_hz, uint16_t duration_ticks) override;
