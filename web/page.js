@@ -208,17 +208,28 @@
                       (e.getModifierState && e.getModifierState('AltGraph') ? 16 : 0);
     keys.push({ key: e.key, code: e.code, modifiers: modifiers });
     // A key's way to its sound is timed from a key the program was waiting for.
-    lastKeyAt = keyWaiter ? e.timeStamp : null;
-    if (keyWaiter) {
+    lastKeyAt = keyWaiter && songsReady ? e.timeStamp : null;
+    wakeForKey();
+  }
+
+  // The program's first screen comes before the songs are read from the
+  // browser's storage; its keys wait for them, so that nothing it does
+  // with a song finds them missing.
+  let songsReady = false;
+
+  function wakeForKey() {
+    if (keyWaiter && songsReady && keys.length > 0) {
       const wake = keyWaiter;
       keyWaiter = null;
       wake();
     }
   }
 
+  function keyCount() { return songsReady ? keys.length : 0; }
+
   function whenKey(wake) {
-    if (keys.length > 0) wake();
-    else keyWaiter = wake;
+    keyWaiter = wake;
+    wakeForKey();
   }
 
   // ---- Sound ---------------------------------------------------------
@@ -345,7 +356,7 @@
   // Copies what changed to the browser's storage: after every save, export
   // or kept song, whenever the program waits for a key.
   function keepFiles() {
-    if (!FS) return;
+    if (!songsReady) return;
     const now = fileState();
     if (now === synced) return settle();
     listFiles();
@@ -375,7 +386,7 @@
     return new Promise((resolve) => {
       settledWaiters.push(resolve);
       keepFiles();
-      if (!syncing && FS && fileState() === synced) settle();
+      if (!syncing && songsReady && fileState() === synced) settle();
     });
   }
 
@@ -454,6 +465,10 @@
   }
 
   function upload(file) {
+    if (!songsReady) {
+      say('The songs kept in this browser are still being read: upload again in a moment');
+      return Promise.resolve();
+    }
     if (!/\.sng$/i.test(file.name)) {
       say('Only songs (.sng files) can be uploaded; ' + file.name + ' is not one');
       return Promise.resolve();
@@ -539,14 +554,15 @@
   function mountSongs() {
     FS = Module.FS;
     FS.mkdirTree(HOME);
-    Module.addRunDependency('songs');
     const ready = () => {
       FS.mkdirTree(SONGS);
       FS.chdir(SONGS);
       synced = fileState();
       offerKept();
       listFiles();
-      Module.removeRunDependency('songs');
+      songsReady = true;
+      wakeForKey();
+      settle();
     };
     try {
       FS.mount(FS.filesystems.IDBFS, {}, HOME);
@@ -584,12 +600,12 @@
   new ResizeObserver(fitCanvas).observe(canvas);
 
   const page = {
-    keys, whenKey, present, sound, keepFiles, ended,
+    keys, keyCount, whenKey, present, sound, keepFiles, ended,
     // For the tests and the benchmarks: the screen's text, when the storage
     // has every change, the first frame's time and the last key's way to
     // its sound.
     screenRows: () => screenText.textContent.split('\n'),
-    waiting: () => keys.length === 0 && keyWaiter !== null,
+    waiting: () => songsReady && keys.length === 0 && keyWaiter !== null,
     cursor: () => cursorAt.slice(),
     settled,
     storage: () => storage,

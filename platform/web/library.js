@@ -5,7 +5,7 @@
 // queues keys and keeps the sound clock, and the program asks.
 mergeInto(LibraryManager.library, {
   staverly_key_count: function() {
-    return Module.page.keys.length;
+    return Module.page.keyCount();
   },
 
   staverly_key_take: function(key, keySize, code, codeSize) {
