@@ -15,7 +15,7 @@
 #include "shell/command_line.hpp"
 #include "shell/shell.hpp"
 #include "songfile/recovery.hpp"
-#include "stave/note_font.hpp"
+#include "screen/note_font.hpp"
 #include "state/state.hpp"
 
 namespace {

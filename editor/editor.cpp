@@ -6,9 +6,9 @@
 #include "editor/undo.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
-#include "stave/glyphs.hpp"
-#include "stave/help.hpp"
-#include "stave/stave.hpp"
+#include "screen/glyphs.hpp"
+#include "screen/key_summary.hpp"
+#include "screen/stave.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "interchange/interchange.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
-#include "stave/stave.hpp"
+#include "screen/stave.hpp"
 
 namespace {
 

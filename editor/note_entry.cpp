@@ -6,8 +6,8 @@
 #include "editor/editor.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
-#include "stave/glyphs.hpp"
-#include "stave/stave.hpp"
+#include "screen/glyphs.hpp"
+#include "screen/stave.hpp"
 
 namespace {
 

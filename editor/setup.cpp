@@ -3,7 +3,7 @@
 #include "editor/editor.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
-#include "stave/stave.hpp"
+#include "screen/stave.hpp"
 
 namespace {
 

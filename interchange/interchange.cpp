@@ -10,7 +10,7 @@
 
 #include "interchange/audio_file.hpp"
 #include "interchange/play_string.hpp"
-#include "songfile/disk.hpp"
+#include "files/safe_write.hpp"
 
 namespace {
 

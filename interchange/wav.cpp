@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "interchange/audio_file.hpp"
-#include "songfile/disk.hpp"
+#include "files/safe_write.hpp"
 #include "sound/synth.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "shell/shell.hpp"
 #include "songfile/songfile.hpp"
 #include "sound/sound.hpp"
-#include "stave/note_font.hpp"
+#include "screen/note_font.hpp"
 #include "state/state.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <optional>
 
-#include "songfile/disk.hpp"
+#include "files/safe_write.hpp"
 #include "songfile/songfile.hpp"
 #include "state/state.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "stave/stave.hpp"
+#include "screen/stave.hpp"
 #include "tests/support/stave_columns.hpp"
 #include "tests/scenario/editor_support.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "console/console.hpp"
 #include "sound/sound.hpp"
-#include "stave/glyphs.hpp"
+#include "screen/glyphs.hpp"
 #include "tests/scenario/editor_support.hpp"
 #include "tests/support/stave_columns.hpp"
 

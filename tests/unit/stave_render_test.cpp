@@ -7,7 +7,7 @@
 
 #include "console/console.hpp"
 #include "state/state.hpp"
-#include "stave/stave.hpp"
+#include "screen/stave.hpp"
 #include "tests/support/console_fixture.hpp"
 #include "tests/support/stave_columns.hpp"
 

@@ -1,4 +1,4 @@
-#include "stave/stave.hpp"
+#include "screen/stave.hpp"
 
 #include "console/console.hpp"
 #include "state/state.hpp"
