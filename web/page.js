@@ -249,6 +249,7 @@
     pieces: 0,          // ids of the pieces sent
     answers: new Map(), // fades asked back, by id: what to do with the answer
     breaks: 0,          // tones that could not join the one before: its fade had begun
+    gaps: 0,            // tones that came too late to join it: the speaker ran dry first
     start() {
       if (!this.context) {
         const Context = window.AudioContext || window.webkitAudioContext;
@@ -274,6 +275,7 @@
     running() { return this.speaker !== null && this.context.state === 'running'; },
     heardFrom(message) {
       if (message.played !== undefined) this.heard = { played: message.played, frame: message.frame };
+      if (message.gaps !== undefined) this.gaps = message.gaps;
       if (message.dropped !== undefined) {
         const answer = this.answers.get(message.dropped);
         this.answers.delete(message.dropped);

@@ -12,17 +12,23 @@ registerProcessor('staverly-speaker', class extends AudioWorkletProcessor {
     this.offset = 0;      // samples of the first piece already played
     this.played = 0;      // samples of sound played since the start
     this.blocks = 0;      // blocks since the last report
+    this.joining = false; // a fade was taken back: the next tone is to follow at once
+    this.gaps = 0;        // times it ran dry waiting for such a tone
     this.port.onmessage = (e) => this.take(e.data);
   }
 
   take(message) {
     if (message.samples) {
       this.queue.push(message);
+      this.joining = false;
     } else if (message.drop !== undefined) {
       // A piece not begun is taken back; one begun or played stays.
       const at = this.queue.findIndex((piece) => piece.id === message.drop);
       const dropped = at > 0 || (at === 0 && this.offset === 0);
-      if (dropped) this.queue.splice(at, 1);
+      if (dropped) {
+        this.queue.splice(at, 1);
+        this.joining = true;
+      }
       this.port.postMessage({ dropped: message.drop, taken: dropped, played: this.played, frame: currentFrame });
     }
   }
@@ -43,10 +49,15 @@ registerProcessor('staverly-speaker', class extends AudioWorkletProcessor {
       }
     }
     out.fill(0, i);
+    if (i < out.length && this.joining) {
+      // The tone that was to follow came too late: a gap in the sound.
+      ++this.gaps;
+      this.joining = false;
+    }
     // Where it stands, every few milliseconds while it plays and once when it runs dry.
     if (i > 0 && (++this.blocks >= 4 || this.queue.length === 0)) {
       this.blocks = 0;
-      this.port.postMessage({ played: this.played, frame: currentFrame + out.length });
+      this.port.postMessage({ played: this.played, frame: currentFrame + out.length, gaps: this.gaps });
     }
     return true;
   }

@@ -31,7 +31,7 @@ namespace {
 
 // A tone returns this long before its end, so that the next one is queued
 // in time however late the browser's timers wake.
-constexpr double TONE_LEAD_FRAMES = 0.025 * SYNTH_SAMPLE_RATE;
+constexpr double TONE_LEAD_FRAMES = 0.050 * SYNTH_SAMPLE_RATE;
 // DOM key values and codes are short names ("ArrowRight", "NumpadDecimal") or one character.
 constexpr int NAME_BYTES = 32;
 

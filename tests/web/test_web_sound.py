@@ -140,7 +140,7 @@ class SoundTest(unittest.TestCase):
             if sys.byteorder == "big":
                 heard.byteswap()
             key_to_sound_ms = page.evaluate("staverly.keyToSoundMs()")
-            joined = page.evaluate("staverly.sound.breaks") == 0
+            joined = page.evaluate("staverly.sound.breaks + staverly.sound.gaps") == 0
 
         assert_tones(self, recorded_tones(heard), NOTES, 0.01)
         # Sample for sample the synthesiser's sound, as the export writes it:
