@@ -171,7 +171,7 @@
   const keys = [];            // keydowns the program has not taken yet
   let keyWaiter = null;       // the program, waiting for the next one
   let lastKeyAt = null;       // when the key the program waited for came, on the page's clock
-  let keyToSoundMs = null;    // from that key to its sound at the speaker
+  let keyToSound = null;      // from that key to its sound: { page, system } in ms
 
   // The keydowns the program takes, kept from the browser. The browser keeps
   // what it needs to stay usable and the editor has no use for: Tab (moves
@@ -248,7 +248,7 @@
     fade: null,         // the id of the fade queued after the last tone
     pieces: 0,          // ids of the pieces sent
     answers: new Map(), // fades asked back, by id: what to do with the answer
-    breaks: 0,          // tones that could not join the one before: its fade had begun
+    breaks: 0,          // tones that did not join the one before: its fade had begun or played
     gaps: 0,            // tones that came too late to join it: the speaker ran dry first
     start() {
       if (!this.context) {
@@ -294,6 +294,11 @@
       const id = this.fade;
       this.fade = null;
       if (id === null || !this.running()) return answer(false);
+      // Played out already, as the speaker said: no need to ask it.
+      if (this.heard.played >= this.queuedUntil) {
+        ++this.breaks;
+        return answer(false);
+      }
       this.answers.set(id, (taken) => {
         if (taken) this.queuedUntil -= this.fadeLength;
         else ++this.breaks;
@@ -313,10 +318,12 @@
       const end = this.queuedUntil + tone.length;
       this.queuedUntil = end + fade.length;
       if (lastKeyAt !== null) {
-        // From the key to its tone at the speakers: the page's time, the
-        // sound queued before it and the sound system's own buffers.
-        const latency = (this.context.baseLatency || 0) + (this.context.outputLatency || 0);
-        keyToSoundMs = performance.now() - lastKeyAt + ahead * 1000 / SAMPLE_RATE + latency * 1000;
+        // From the key to its tone at the speakers: the page's time and the
+        // sound queued before it, then the sound system's own buffers.
+        keyToSound = {
+          page: performance.now() - lastKeyAt + ahead * 1000 / SAMPLE_RATE,
+          system: ((this.context.baseLatency || 0) + (this.context.outputLatency || 0)) * 1000,
+        };
         lastKeyAt = null;
       }
       return end;
@@ -612,7 +619,7 @@
     settled,
     storage: () => storage,
     firstFrameMs: () => firstFrameMs,
-    keyToSoundMs: () => keyToSoundMs,
+    keyToSound: () => keyToSound,
   };
   window.staverly = page;
   window.Module = {

@@ -139,7 +139,7 @@ class SoundTest(unittest.TestCase):
             heard.frombytes(base64.b64decode(page.evaluate(TAPPED)))
             if sys.byteorder == "big":
                 heard.byteswap()
-            key_to_sound_ms = page.evaluate("staverly.keyToSoundMs()")
+            key_to_sound = page.evaluate("staverly.keyToSound()")
             joined = page.evaluate("staverly.sound.breaks + staverly.sound.gaps") == 0
 
         assert_tones(self, recorded_tones(heard), NOTES, 0.01)
@@ -158,7 +158,7 @@ class SoundTest(unittest.TestCase):
             heard_run = heard[start:start + len(exported) - first]
             self.assertTrue(heard_run == exported[first:], "the notes did not join as the synthesiser joins them")
             self.assertTrue(all(s == 0 for s in heard[start + len(exported) - first:]))
-        self.assertIsNotNone(key_to_sound_ms)
+        self.assertIsNotNone(key_to_sound)
 
 
 if __name__ == "__main__":
