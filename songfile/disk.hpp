@@ -18,3 +18,6 @@ int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<ui
 // The catalogue names (code page 437) of the song files in directory dir,
 // in catalogue order. Directories are never songs, whatever their name.
 int list_song_names(const std::string& dir, std::vector<std::string>& names);
+
+// Whether a and b name one file that exists (through links too).
+bool same_file(const std::string& a, const std::string& b);

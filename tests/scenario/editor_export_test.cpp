@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "interchange/abc.hpp"
 #include "interchange/audio_file.hpp"
 #include "interchange/interchange.hpp"
 #include "interchange/midi.hpp"
@@ -39,7 +40,8 @@ TEST_F(EditorExport, WWritesEachFormatByTheNamesExtension) {
   ASSERT_EQ(song[0].freq_hz, REST_PITCH);
   const Screen25 before = screen_of(e.s);
 
-  for (const char* name : {"tune.wav", "TUNE.FLAC", "tune.ogg", "tune.mid", "tune.midi", "tune.txt", "tune.mml"}) {
+  for (const char* name :
+       {"tune.wav", "TUNE.FLAC", "tune.ogg", "tune.mid", "tune.midi", "tune.txt", "tune.mml", "tune.abc", "tune.musicxml", "tune.xml"}) {
     SCOPED_TRACE(name);
     e.keys("w");
     EXPECT_EQ(e.s.text_at(19, 5, 11), "Export to: ");
@@ -79,6 +81,29 @@ TEST_F(EditorExport, WWritesEachFormatByTheNamesExtension) {
         }
         break;
       }
+      case SongFormat::ABC: {
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find("\nM:3/8\n"), std::string::npos) << "not the meter of the set-up questions:\n" << text;
+        EXPECT_NE(text.find("\nT:tune\n"), std::string::npos) << "not titled by the file's name";
+        const ReadNotes back = abc_read(text, AbcReadOptions{});
+        EXPECT_EQ(back.error, "");
+        ASSERT_EQ(back.notes.size(), song.size()) << text;
+        int64_t end = 0, back_end = 0;
+        for (size_t i = 0; i < song.size(); ++i) {
+          EXPECT_EQ(back.notes[i].freq_hz == REST_PITCH, song[i].freq_hz == REST_PITCH) << "note " << i;
+          EXPECT_LE(std::abs(back.notes[i].freq_hz - song[i].freq_hz), 1) << "note " << i;  // the nearest key
+          end += song[i].ticks;
+          back_end += back.notes[i].ticks;
+          EXPECT_LE(std::abs(back_end - end), 1) << "note " << i;
+        }
+        break;
+      }
+      case SongFormat::MUSICXML: {
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find("<beats>3</beats><beat-type>8</beat-type>"), std::string::npos) << text;
+        EXPECT_NE(text.find("<work-title>tune</work-title>"), std::string::npos);
+        break;
+      }
       case SongFormat::UNKNOWN:
         ADD_FAILURE() << "no format";
         break;
@@ -97,8 +122,8 @@ TEST_F(EditorExport, AFailureSaysWhyOnThePromptRowsAndWaitsForAKey) {
   const Case cases[] = {
       {"tune.mp3",
        {"Cannot export tune.mp3: not a format songs are exported to; the name must",
-        "end in one of WAV (.wav), FLAC (.flac), Ogg (.ogg), MIDI (.mid) or PLAY",
-        "(.txt, .mml) (press a key)"}},
+        "end in one of WAV (.wav), FLAC (.flac), Ogg (.ogg), MIDI (.mid), PLAY",
+        "(.txt, .mml), ABC (.abc) or MusicXML (.musicxml, .xml) (press a key)"}},
       {"missing/tune.wav", {"Cannot export missing/tune.wav: No such file or directory (press a key)"}},
       {"taken.wav", {"Cannot export taken.wav: Is a directory (press a key)"}},
       {"-", {"Cannot export -: standard output is the screen; name a file (press a key)"}},
