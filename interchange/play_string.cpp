@@ -203,13 +203,14 @@ PlayWritten play_string_write(const Notes& notes) {
   for (int n = 0; n < NOTES; ++n) note_hz[static_cast<size_t>(n)] = table_frequency(table, n + SOUNDING_SHIFT);
   const double lowest = note_hz.front() * std::exp2(-0.5 / 12), highest = note_hz.back() * std::exp2(0.5 / 12);
 
-  const auto [tempo, length] = opening_timing(notes);
+  const std::pair<int, int> opened = opening_timing(notes);
+  const int tempo = opened.first, length = opened.second;
   // Statements of at most STATEMENT_CHARACTERS characters, one a line, broken between
   // commands: each line starts with the tempo, length and articulation and
   // names its first octave, so that each is a whole PLAY string for BASIC,
   // whose strings hold 255 characters.
   std::string& out = written.text;
-  auto opening = [length = length](int line_tempo) {
+  auto opening = [length](int line_tempo) {
     return "T" + std::to_string(line_tempo) + "L" + std::to_string(length) + "ML";
   };
   std::string line = opening(tempo);
@@ -234,8 +235,9 @@ PlayWritten play_string_write(const Notes& notes) {
       }
     }
     target += note.ticks;
-    auto [timing, timed] = search.choose(time, static_cast<double>(target));
-    if (!timed) {
+    const std::pair<Timing, bool> chosen = search.choose(time, static_cast<double>(target));
+    const Timing timing = chosen.first;
+    if (!chosen.second) {
       ++written.untimed;
       target = nearest_tick(timing.end);  // later notes keep their own lengths
     }

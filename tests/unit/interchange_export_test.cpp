@@ -174,7 +174,7 @@ TEST(InputFormat, WhatTheBytesShowComesBeforeTheName) {
   EXPECT_EQ(read_notes(SongFormat::MIDI, midi, {}).notes, (Notes{{440, 10}}));
   ReadOptions down;
   down.transpose = -12;
-  EXPECT_EQ(read_notes(SongFormat::PLAY, bytes_of("O3 A"), down).notes, (Notes{{220, 50}}));
+  EXPECT_EQ(read_notes(SongFormat::PLAY, bytes_of("ML O2 A"), down).notes, (Notes{{220, 50}}));
   ReadOptions second;
   second.tune = "2";
   const ReadNotes abc = read_notes(SongFormat::ABC, bytes_of("X:1\nL:1/4\nQ:1/4=120\nK:C\nA\n\nX:2\nL:1/4\nQ:1/4=120\nK:C\nB\n"), second);
