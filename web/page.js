@@ -605,11 +605,14 @@
   }
 
   function ended(code) {
-    hint.textContent = 'Staverly has ended' + (code ? ' (exit code ' + code + ')' : '') + '. ';
+    hint.textContent = code === 0 ? 'Staverly has ended. '
+                     : code === 130 ? 'Staverly was ended by Ctrl+C. '
+                     : 'Staverly has ended (exit code ' + code + '). ';
     const again = document.createElement('button');
     again.textContent = 'Start again';
     again.onclick = () => location.reload();
     hint.appendChild(again);
+    again.focus();
     cursorMark.hidden = true;
   }
 
