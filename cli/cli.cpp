@@ -14,10 +14,10 @@
 #include "cli/report.hpp"
 #include "interchange/interchange.hpp"
 #include "interchange/play_string.hpp"
+#include "files/safe_write.hpp"
 #include "songfile/disk.hpp"
 #include "songfile/format.hpp"
-#include "songfile/songfile.hpp"
-#include "state/state.hpp"
+#include "state/notes.hpp"
 
 namespace {
 
@@ -68,26 +68,21 @@ int usage_error(const std::string& message) {
   return EXIT_USAGE;
 }
 
-std::string reason(int error) { return error == NOT_REGULAR_FILE ? "not a regular file" : std::strerror(error); }
-
-// The song file's entries, as many as a song holds, in the song arrays.
+// The song file's entries, as many as a song holds.
 struct LoadedSong {
   Notes entries;  // every entry the file gives
   Notes played;   // those that playback sounds
   int exit_code = 0;
 };
 
-LoadedSong load_song(const std::string& path) {
+LoadedSong load_song(const std::string& path, const BuildProfile& profile) {
   LoadedSong song;
-  std::vector<uint8_t> bytes;
-  if (const int error = read_file_any_case(path, song_file_bytes_max(), bytes); error != 0) {
-    say(path, reason(error));
+  if (const int error = read_song_notes(path, static_cast<size_t>(profile.song_room()), song.entries); error != 0) {
+    say(path, error_text(error));
     song.exit_code = EXIT_NO_INPUT;
     return song;
   }
-  song_from_file(bytes);
-  for (int i = 0; i < song_count; ++i) song.entries.push_back(Note{song_pitch[i], song_duration[i]});
-  song.played = song_notes();
+  song.played = notes_played(song.entries);
   return song;
 }
 
@@ -106,9 +101,9 @@ int select_notes(const CliArgs& args, const std::string& path, Notes& notes) {
   return 0;
 }
 
-int run_info(const CliArgs& args) {
+int run_info(const CliArgs& args, const BuildProfile& profile) {
   const std::string& path = args.files[0];
-  const LoadedSong song = load_song(path);
+  const LoadedSong song = load_song(path, profile);
   if (song.exit_code != 0) return song.exit_code;
   std::printf("%s: ", path.c_str());
   for (const std::string& line : info_summary(song.entries, song.played.size())) std::printf("%s\n", line.c_str());
@@ -118,13 +113,13 @@ int run_info(const CliArgs& args) {
   return std::fflush(stdout) == 0 ? 0 : EXIT_CANNOT_CREATE;
 }
 
-int run_export(const CliArgs& args) {
+int run_export(const CliArgs& args, const BuildProfile& profile) {
   const std::string& path = args.files[0];
   const std::string& out = args.files[1];
   if (song_format(out) == SongFormat::UNKNOWN) {
     return usage_error(out + ": the name must end in .wav, .flac, .ogg, .mid, .midi, .txt or .mml (or be -)");
   }
-  LoadedSong song = load_song(path);
+  LoadedSong song = load_song(path, profile);
   if (song.exit_code != 0) return song.exit_code;
   if (const int code = select_notes(args, path, song.played); code != 0) return code;
   const ExportResult result = export_song(out, song.played);
@@ -153,7 +148,7 @@ int read_input(const std::string& path, std::vector<uint8_t>& bytes) {
   return error;
 }
 
-int run_import(const CliArgs& args) {
+int run_import(const CliArgs& args, const BuildProfile& profile) {
   const std::string& in = args.files[0];
   const std::string& out = args.files[1];
   const SongFormat format = song_format(in);
@@ -169,10 +164,10 @@ int run_import(const CliArgs& args) {
   }
   std::vector<uint8_t> bytes;
   if (const int error = read_input(in, bytes); error != 0) {
-    say(in, reason(error));
+    say(in, error_text(error));
     return EXIT_NO_INPUT;
   }
-  const size_t max_notes = static_cast<size_t>(song_capacity() - 1);
+  const size_t max_notes = static_cast<size_t>(profile.song_room());
   ReadNotes read;
   if (format == SongFormat::MIDI) {
     read = midi_read(bytes, MidiReadOptions{args.track, args.channel, args.transpose, max_notes});
@@ -192,20 +187,15 @@ int run_import(const CliArgs& args) {
   }
   if (read.cut) say(in, "more notes than a song holds; the first " + std::to_string(max_notes) + " are kept");
 
-  std::vector<uint16_t> pitch, duration;
-  for (const Note& note : read.notes) {
-    pitch.push_back(note.freq_hz);
-    duration.push_back(note.ticks);
-  }
-  const std::vector<uint8_t> song = encode_song(pitch, duration);
-  const int error = write_file_through(out, args.force ? ExistingFile::REPLACE : ExistingFile::KEEP,
-                                       [&](int fd) { return write_bytes(fd, song); });
-  if (error == EEXIST && !args.force) {
+  const std::vector<uint8_t> song = encode_notes(read.notes);
+  const WriteOutcome outcome = write_file_through(out, args.force ? ExistingFile::REPLACE : ExistingFile::KEEP,
+                                                  [&](int fd) { return write_bytes(fd, song); });
+  if (outcome.error == EEXIST && !args.force) {
     say(out, "already exists (--force replaces it)");
     return EXIT_CANNOT_CREATE;
   }
-  if (error != 0) {
-    say(out, reason(error));
+  if (!outcome.written()) {
+    say(out, outcome.message);
     return EXIT_CANNOT_CREATE;
   }
   return 0;
@@ -214,8 +204,6 @@ int run_import(const CliArgs& args) {
 }  // namespace
 
 int cli_run(int argc, char** argv, const BuildProfile& profile, SpeakerOpener open_speaker) {
-  build_profile = &profile;
-  state_clear_all();
   const ParsedArgs parsed = cli_parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (!parsed.error.empty()) return usage_error(parsed.error);
   const CliArgs& args = parsed.args;
@@ -227,10 +215,10 @@ int cli_run(int argc, char** argv, const BuildProfile& profile, SpeakerOpener op
     std::printf("%s %s\n", PROGRAM, STAVERLY_VERSION);
     return 0;
   }
-  if (args.command == "info") return run_info(args);
-  if (args.command == "export") return run_export(args);
-  if (args.command == "import") return run_import(args);
-  LoadedSong song = load_song(args.files[0]);
+  if (args.command == "info") return run_info(args, profile);
+  if (args.command == "export") return run_export(args, profile);
+  if (args.command == "import") return run_import(args, profile);
+  LoadedSong song = load_song(args.files[0], profile);
   if (song.exit_code != 0) return song.exit_code;
   if (const int code = select_notes(args, args.files[0], song.played); code != 0) return code;
   return cli_play(song.played, args.loop, open_speaker);

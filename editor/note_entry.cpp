@@ -5,7 +5,7 @@
 #include "console/console.hpp"
 #include "editor/editor.hpp"
 #include "sound/sound.hpp"
-#include "state/state.hpp"
+#include "state/song.hpp"
 #include "screen/glyphs.hpp"
 #include "screen/stave.hpp"
 
@@ -124,7 +124,7 @@ void note_enter(int16_t row) {
   blank_modifier_lines(1);
   clear_one_shot_flags();
 
-  if (song_count < song_capacity() - 1) song_count = static_cast<int16_t>(song_count + 1);
+  if (song_room_left() > 0) song_count = static_cast<int16_t>(song_count + 1);
 }
 
 void note_hear() {

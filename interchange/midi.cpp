@@ -8,7 +8,7 @@
 
 #include "sound/sound.hpp"
 #include "sound/synth.hpp"
-#include "state/state.hpp"
+#include "state/notes.hpp"
 
 namespace {
 
@@ -399,13 +399,7 @@ Choice choose(const MidiFile& file, const MidiReadOptions& options) {
   return best;
 }
 
-uint16_t song_frequency(double key) {
-  const double hz = std::round(key_frequency(key));
-  if (!(hz >= 1.0)) return 1;
-  if (hz > 65534.0) return 65534;  // 65535 would end the song file
-  const auto freq = static_cast<uint16_t>(hz);
-  return freq == SONG_END_MARK ? SONG_END_MARK + 1 : freq;  // the end mark would end playback
-}
+uint16_t song_frequency(double key) { return song_pitch_of(std::round(key_frequency(key))); }
 
 }  // namespace
 

@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "files/safe_write.hpp"
+#include "state/notes.hpp"
 
 // The first max_bytes bytes of the file at path (all of it when shorter).
 // When no file has that exact name, a file of the same directory whose name
 // differs only in letter case is read instead. Only a regular file is read:
 // anything else gives NOT_REGULAR_FILE.
 int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes);
+
+// The notes of the song file at path (read as read_file_any_case reads it),
+// max_notes at most.
+int read_song_notes(const std::string& path, size_t max_notes, Notes& notes);
 
 // The catalogue names (code page 437) of the song files in directory dir,
 // in catalogue order. Directories are never songs, whatever their name.

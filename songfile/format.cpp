@@ -44,6 +44,24 @@ std::vector<uint8_t> encode_song(std::span<const uint16_t> pitch, std::span<cons
   return bytes;
 }
 
+std::vector<uint8_t> encode_notes(const Notes& notes) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(notes.size() * 4);
+  for (const Note& note : notes) {
+    put_word(bytes, note.freq_hz);
+    put_word(bytes, note.ticks);
+  }
+  return bytes;
+}
+
+Notes decode_notes(std::span<const uint8_t> bytes, size_t max_notes) {
+  std::vector<uint16_t> pitch(max_notes), duration(max_notes);
+  const size_t count = decode_song(bytes.first(std::min(bytes.size(), song_bytes_for(max_notes))), pitch, duration);
+  Notes notes(count);
+  for (size_t i = 0; i < count; ++i) notes[i] = Note{pitch[i], duration[i]};
+  return notes;
+}
+
 size_t decode_song(std::span<const uint8_t> bytes, std::span<uint16_t> pitch, std::span<uint16_t> duration) {
   const size_t capacity = std::min(pitch.size(), duration.size());
   size_t count = 0;
