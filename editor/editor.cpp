@@ -230,6 +230,7 @@ void play() {
   con_puts("or the entire song so far? (D/S): ");
   char answer = 0;  // a Ctrl-Z stores nothing and plays the song
   prompt_read("%c", &answer);
+  prompt_blank_overflow();
   if (answer == 'd' || answer == 'D') {
     block_play();
   } else {

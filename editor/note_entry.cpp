@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "console/console.hpp"
+#include "console/program_exit.hpp"
 #include "editor/editor.hpp"
 #include "sound/sound.hpp"
 #include "state/song.hpp"
@@ -41,6 +42,11 @@ uint8_t accidental_glyph(int16_t row) {
   if (!sharp && !flat) return 0;
   if (sel_sharp != 0 && sel_flat != 0) return glyphs.acc_natural;
   return sharp ? glyphs.acc_sharp : glyphs.acc_flat;
+}
+
+// The count past the entry just written; at the last index it stays.
+void count_the_entry() {
+  if (song_room_left() > 0) song_count = static_cast<int16_t>(song_count + 1);
 }
 
 void clear_one_shot_flags() { sel_rest = sel_flat = sel_natural = sel_sharp = sel_dotted = 0; }
@@ -117,14 +123,21 @@ void note_enter(int16_t row) {
   stave_erase_column(cursor_col, STAVE_HIGHEST_MARK_ROW);
   con_goto(row, cursor_col);
 
-  play_tone(song_pitch[song_count], song_duration[song_count]);
+  try {
+    play_tone(song_pitch[song_count], song_duration[song_count]);
+  } catch (const ProgramExit&) {
+    // Ended from outside while the entry sounds: it stands on the stave
+    // already, so the song kept for recovery holds it too.
+    count_the_entry();
+    throw;
+  }
 
   measure_fill = static_cast<int16_t>(measure_fill + song_duration[song_count]);
 
   blank_modifier_lines(1);
   clear_one_shot_flags();
 
-  if (song_room_left() > 0) song_count = static_cast<int16_t>(song_count + 1);
+  count_the_entry();
 }
 
 void note_hear() {

@@ -18,6 +18,7 @@ char ask_char(int16_t row, const char* question) {
   con_puts(question);
   char answer = 0;
   prompt_read("%c", &answer);
+  prompt_blank_overflow();
   return answer;
 }
 
@@ -27,6 +28,7 @@ void ask_number(int16_t row, const char* question, int16_t& value, int16_t low, 
   con_goto(row, 5);
   con_puts(question);
   prompt_read("%d", &value);
+  prompt_blank_overflow();
   if (value > high || value < low) value = fallback;
 }
 

@@ -399,7 +399,7 @@ Choice choose(const MidiFile& file, const MidiReadOptions& options) {
   return best;
 }
 
-uint16_t song_frequency(double key) { return song_pitch_of(std::round(key_frequency(key))); }
+uint16_t song_frequency(double key) { return key_song_frequency(key); }
 
 }  // namespace
 

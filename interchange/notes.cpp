@@ -47,6 +47,8 @@ NearestKey nearest_key(double freq_hz) {
 
 double key_frequency(double key) { return A4_HZ * std::exp2((key - A4_KEY) / 12.0); }
 
+uint16_t key_song_frequency(double key) { return song_pitch_of(std::round(key_frequency(key))); }
+
 std::string key_name(int key) {
   const int octave = (key >= 0 ? key / 12 : (key - 11) / 12) - 1;
   const int pitch_class = ((key % 12) + 12) % 12;

@@ -129,22 +129,20 @@ void stave_advance_column() {
     draw_vbar(cursor_col, STAVE_TOP_LINE_ROW + 1, STAVE_BOTTOM_LINE_ROW - 1);
     measure_fill = 0;
   }
-  if (cursor_col < STAVE_SCROLL_FROM_COL) {
+  // The next entry goes one column on, as on a stave that never scrolls. Up
+  // to the column the mark keeps while the stave scrolls it steps there;
+  // further on the note area scrolls by as many columns as the mark would
+  // pass it, so that every row keeps the spacing of the unscrolled stave:
+  // notes two columns apart, a bar line after the spacing column and the
+  // next note directly right of it.
+  if (cursor_col < STAVE_SCROLL_KEEP_COL) {
     ++cursor_col;
     stave_place_cursor(cursor_row, cursor_col);
     return;
   }
-  if (measure_fill != 0) {
-    stave_scroll_left();
-    return;
-  }
-  // Right after a bar line the stave moves on by two columns (three when the
-  // mark has landed on a bar line), so the bar keeps its spacing.
-  stave_scroll_left();
-  con_putc(under_cursor);
-  stave_scroll_left();
-  if (under_cursor == STAVE_VBAR) {
-    con_putc(under_cursor);
+  const int scrolls = cursor_col + 1 - STAVE_SCROLL_KEEP_COL;
+  for (int i = 0; i < scrolls; ++i) {
+    if (i > 0) con_putc(under_cursor);  // the mark must be off the screen while it scrolls
     stave_scroll_left();
   }
 }

@@ -89,6 +89,15 @@ std::string help_text(const BuildProfile& profile) {
 // standard error says where they would be.
 void list_recovered_songs(const BuildProfile& profile, EditorCommand& command) {
   const std::string dir = recovery_dir();
+  // A folder another user could have filled lists nothing: its songs may be forged.
+  if (const int error = dir.empty() ? 0 : recovery_folder_check(dir);
+      error == FOLDER_NOT_OWN || error == FOLDER_OTHERS_MAY_WRITE) {
+    answer(command, "");
+    command.exit_code = 1;
+    command.to_stderr = std::string(profile.program_name) + ": the songs in " + dir +
+                        " are not listed: " + recovery_reason(error) + "\n";
+    return;
+  }
   std::string listing;
   for (const std::string& path : recovered_songs(dir)) listing += path + "\n";
   answer(command, listing);

@@ -137,6 +137,15 @@ TEST(EditorCommandLine, RecoverListsTheKeptSongsNewestFirstAndEnds) {
   EXPECT_EQ(command.to_stdout,
             kept + "/recovered-20261231-235959.sng\n" + kept + "/recovered-20260102-030405.sng\n");
   EXPECT_EQ(command.to_stderr, "");
+
+  // A folder others may write in: what it holds could be forged.
+  std::filesystem::permissions(kept, std::filesystem::perms::others_write, std::filesystem::perm_options::add);
+  command = read(text_profile, {"--recover"});
+  EXPECT_FALSE(command.run);
+  EXPECT_EQ(command.exit_code, 1);
+  EXPECT_EQ(command.to_stdout, "");
+  EXPECT_EQ(command.to_stderr, "staverly-text: the songs in " + kept +
+                                   " are not listed: others may write in it (chmod go-w makes it yours alone)\n");
   std::filesystem::remove_all(state);
 }
 
