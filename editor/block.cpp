@@ -74,6 +74,11 @@ bool inside_song(int first, int length) { return first >= 0 && length > 0 && fir
 
 }  // namespace
 
+void status_notice(const std::string& text) {
+  show_refusal(text.c_str());
+  con_goto(cursor_row, cursor_col);
+}
+
 void block_set_start() {
   ask("Enter start count for defined block,", "or hit return for last note entered: ");
   int16_t answer = block_start;  // Enter alone keeps the earlier start

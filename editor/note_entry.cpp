@@ -8,13 +8,11 @@
 #include "sound/sound.hpp"
 #include "state/song.hpp"
 #include "screen/glyphs.hpp"
+#include "screen/layout.hpp"
 #include "screen/stave.hpp"
 
 namespace {
 
-// The last column an entry's glyph is drawn in: where the mark stands while
-// the stave scrolls.
-constexpr int16_t GLYPH_LAST_COL = STAVE_SCROLL_KEEP_COL;
 // The stave's right end; nothing right of it scrolls.
 constexpr int16_t STAVE_RIGHT_END = STAVE_FRAME_RIGHT_COL;
 
@@ -94,13 +92,13 @@ void note_enter(int16_t row) {
   const uint8_t accidental = accidental_glyph(row);
   const int16_t glyph_col = static_cast<int16_t>(cursor_col + (accidental != 0 ? 1 : 0));
   if (accidental != 0) con_putc(accidental);
-  if (glyph_col > GLYPH_LAST_COL) {
-    // Near the right end the area scrolls until the entry's glyph can stand
-    // at the mark's column, with its accidental, dot or key mark left of it.
-    // Drawn any further right, the advance that follows would put the mark
-    // on the glyph and the next entry would erase it.
-    const int scrolls = (glyph_col < STAVE_RIGHT_END ? glyph_col : STAVE_RIGHT_END) - GLYPH_LAST_COL;
-    for (int i = 0; i < scrolls; ++i) {
+  // Near the right end the area scrolls until the entry's glyph can stand
+  // at the mark's column, with its accidental, dot or key mark left of it.
+  // Drawn any further right, the advance that follows would put the mark on
+  // the glyph and the next entry would erase it.
+  const int32_t scrolls = stave_scrolls_to_reach(glyph_col < STAVE_RIGHT_END ? glyph_col : STAVE_RIGHT_END);
+  if (scrolls > 0) {
+    for (int32_t i = 0; i < scrolls; ++i) {
       if (i > 0) con_putc(under_cursor);  // the mark must be off the screen while it scrolls
       stave_scroll_left();  // leaves cursor_col at the mark's column, the console cursor on the mark
     }

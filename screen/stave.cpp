@@ -1,6 +1,7 @@
 #include "screen/stave.hpp"
 
 #include "console/console.hpp"
+#include "screen/layout.hpp"
 #include "state/state.hpp"
 
 namespace {
@@ -117,11 +118,12 @@ void stave_scroll_left() {
     put_at(r, STAVE_FRAME_RIGHT_COL, right_end[r - STAVE_TOP_LINE_ROW]);
   }
   cursor_col = keep_col;
+  ++note_area_scroll;
   stave_place_cursor(cursor_row, cursor_col);
 }
 
 void stave_advance_column() {
-  if (measure_fill >= measure_ticks) {
+  if (stave_measure_full(measure_fill, measure_ticks)) {
     ++cursor_col;
     stave_move_cursor(cursor_row, cursor_col);
     stave_erase_column(cursor_col, STAVE_TOP_ROW);
@@ -135,13 +137,13 @@ void stave_advance_column() {
   // pass it, so that every row keeps the spacing of the unscrolled stave:
   // notes two columns apart, a bar line after the spacing column and the
   // next note directly right of it.
-  if (cursor_col < STAVE_SCROLL_KEEP_COL) {
+  const int32_t scrolls = stave_scrolls_to_reach(cursor_col + 1);
+  if (scrolls == 0) {
     ++cursor_col;
     stave_place_cursor(cursor_row, cursor_col);
     return;
   }
-  const int scrolls = cursor_col + 1 - STAVE_SCROLL_KEEP_COL;
-  for (int i = 0; i < scrolls; ++i) {
+  for (int32_t i = 0; i < scrolls; ++i) {
     if (i > 0) con_putc(under_cursor);  // the mark must be off the screen while it scrolls
     stave_scroll_left();
   }

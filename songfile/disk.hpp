@@ -23,3 +23,6 @@ int read_song_notes(const std::string& path, size_t max_notes, Notes& notes);
 // The catalogue names (code page 437) of the song files in directory dir,
 // in catalogue order. Directories are never songs, whatever their name.
 int list_song_names(const std::string& dir, std::vector<std::string>& names);
+
+// Whether a and b name one file that exists (through links too).
+bool same_file(const std::string& a, const std::string& b);

@@ -114,3 +114,9 @@ int list_song_names(const std::string& dir, std::vector<std::string>& names) {
   std::sort(names.begin(), names.end(), catalogue_before);
   return 0;
 }
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}

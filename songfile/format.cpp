@@ -44,6 +44,41 @@ std::vector<uint8_t> encode_song(std::span<const uint16_t> pitch, std::span<cons
   return bytes;
 }
 
+namespace {
+
+// Walks the notes of a song file, at most `capacity`, handing each to
+// note(index, pitch, duration); returns how many there were.
+template <typename NoteSink>
+size_t walk_song(std::span<const uint8_t> bytes, size_t capacity, NoteSink note) {
+  size_t count = 0;
+  size_t offset = 0;
+  while (count < capacity) {
+    if (bytes.size() - offset < 2 || padding_from(bytes, offset)) break;
+    const uint16_t p = word_at(bytes, offset);
+    if (p == SONG_FILE_END_PITCH) break;
+    offset += 2;
+    uint16_t d = MISSING_DURATION;
+    if (bytes.size() - offset >= 2) {
+      d = word_at(bytes, offset);
+      offset += 2;
+    } else {
+      offset = bytes.size();
+    }
+    note(count, p, d);
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+size_t decode_song(std::span<const uint8_t> bytes, std::span<uint16_t> pitch, std::span<uint16_t> duration) {
+  return walk_song(bytes, std::min(pitch.size(), duration.size()), [&](size_t i, uint16_t p, uint16_t d) {
+    pitch[i] = p;
+    duration[i] = d;
+  });
+}
+
 std::vector<uint8_t> encode_notes(const Notes& notes) {
   std::vector<uint8_t> bytes;
   bytes.reserve(notes.size() * 4);
@@ -55,33 +90,35 @@ std::vector<uint8_t> encode_notes(const Notes& notes) {
 }
 
 Notes decode_notes(std::span<const uint8_t> bytes, size_t max_notes) {
-  std::vector<uint16_t> pitch(max_notes), duration(max_notes);
-  const size_t count = decode_song(bytes.first(std::min(bytes.size(), song_bytes_for(max_notes))), pitch, duration);
-  Notes notes(count);
-  for (size_t i = 0; i < count; ++i) notes[i] = Note{pitch[i], duration[i]};
+  Notes notes;
+  walk_song(bytes.first(std::min(bytes.size(), song_bytes_for(max_notes))), max_notes,
+            [&](size_t, uint16_t p, uint16_t d) { notes.push_back(Note{p, d}); });
   return notes;
 }
 
-size_t decode_song(std::span<const uint8_t> bytes, std::span<uint16_t> pitch, std::span<uint16_t> duration) {
-  const size_t capacity = std::min(pitch.size(), duration.size());
-  size_t count = 0;
-  size_t offset = 0;
-  while (count < capacity) {
-    if (bytes.size() - offset < 2 || padding_from(bytes, offset)) break;
-    const uint16_t p = word_at(bytes, offset);
-    if (p == SONG_FILE_END_PITCH) break;
-    offset += 2;
-    pitch[count] = p;
-    if (bytes.size() - offset >= 2) {
-      duration[count] = word_at(bytes, offset);
-      offset += 2;
-    } else {
-      duration[count] = MISSING_DURATION;
-      offset = bytes.size();
-    }
-    ++count;
+size_t song_file_entries(std::span<const uint8_t> bytes) {
+  return walk_song(bytes, bytes.size(), [](size_t, uint16_t, uint16_t) {});
+}
+
+namespace {
+
+// How files of other kinds begin.
+struct Signature {
+  std::string_view start;
+  const char* kind;
+};
+constexpr Signature SIGNATURES[] = {
+    {"MThd", "a MIDI file"}, {"RIFF", "a WAV file"}, {"fLaC", "a FLAC file"}, {"OggS", "an Ogg file"},
+};
+
+}  // namespace
+
+std::string song_file_foreign(std::span<const uint8_t> bytes) {
+  const std::string_view start(reinterpret_cast<const char*>(bytes.data()), std::min<size_t>(bytes.size(), 4));
+  for (const Signature& s : SIGNATURES) {
+    if (start == s.start) return s.kind;
   }
-  return count;
+  return {};
 }
 
 std::string song_name_cut(std::string_view typed) { return std::string(typed.substr(0, SONG_NAME_MAX)); }
