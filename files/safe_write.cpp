@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -17,6 +18,20 @@
 #include "files/path_parts.hpp"
 
 namespace {
+
+// The temporary file a write is making, for remove_unfinished_file: a plain
+// buffer, which a signal handler may read. Empty while no write is under way.
+char unfinished_path[PATH_MAX + 1] = "";
+std::atomic<bool> unfinished{false};
+
+void note_unfinished(const std::string& path) {
+  if (path.size() > PATH_MAX) return;  // the system could not have made it
+  unfinished.store(false);
+  std::memcpy(unfinished_path, path.c_str(), path.size() + 1);
+  unfinished.store(true);
+}
+
+void forget_unfinished() { unfinished.store(false); }
 
 // Attempts at a free temporary name before giving up.
 constexpr int TEMPORARY_NAME_TRIES = 100;
@@ -156,6 +171,10 @@ int rename_beside(const std::string& temp_path, const std::string& path) {
 
 }  // namespace
 
+void remove_unfinished_file() {
+  if (unfinished.load()) ::unlink(unfinished_path);
+}
+
 std::string error_text(int error) {
   if (error == 0) return {};
   if (error == NOT_REGULAR_FILE) return "not a regular file";
@@ -196,6 +215,7 @@ WriteOutcome write_file_through(const std::string& path, ExistingFile existing, 
   // alone: a private song is never readable by others on its way.
   const mode_t create_mode = old.exists ? S_IRUSR | S_IWUSR : 0666;
   if (int error = create_temporary(parts, create_mode, fd, temp_path); error != 0) return WriteOutcome::failed(error);
+  note_unfinished(temp_path);
 
   WriteOutcome outcome = write_to(fd);
   int error = 0;
@@ -206,10 +226,9 @@ WriteOutcome write_file_through(const std::string& path, ExistingFile existing, 
     error = existing == ExistingFile::REPLACE ? rename_over(temp_path, target) : rename_beside(temp_path, target);
   }
   if (outcome.written() && error != 0) outcome = WriteOutcome::failed(error);
-  if (!outcome.written()) {
-    ::unlink(temp_path.c_str());
-    return outcome;
-  }
+  if (!outcome.written()) ::unlink(temp_path.c_str());
+  forget_unfinished();
+  if (!outcome.written()) return outcome;
   // The rename is recorded in the directory; flushing it makes the new file
   // survive a power cut. The file is in place either way, so a directory that
   // cannot be flushed is no failure of the write.

@@ -42,6 +42,11 @@ WriteOutcome write_bytes(int fd, std::span<const uint8_t> bytes);
 // position is the start), and says how that went.
 using ContentWriter = std::function<WriteOutcome(int fd)>;
 
+// Removes the temporary file of a write under way, if there is one, so that
+// a program ended in the middle of a write leaves nothing behind. Safe in a
+// signal handler.
+void remove_unfinished_file();
+
 // Whether a file written in place of another may replace one already there.
 enum class ExistingFile { REPLACE, KEEP };
 // Writes the file at path with write_to. With ExistingFile::KEEP a file
