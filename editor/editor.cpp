@@ -6,7 +6,7 @@
 #include "editor/song_view.hpp"
 #include "editor/undo.hpp"
 #include "sound/sound.hpp"
-#include "state/state.hpp"
+#include "state/song.hpp"
 #include "screen/glyphs.hpp"
 #include "screen/key_summary.hpp"
 #include "screen/stave.hpp"
@@ -96,8 +96,8 @@ void cursor_down() {
   move_mark();
 }
 
-// Whether an entry lies after song_count; at the last index there is none.
-bool entry_ahead() { return song_count + 1 < song_capacity() && song_pitch[song_count + 1] != 0; }
+// Whether an entry lies after song_count; at the end of the song's room there is none.
+bool entry_ahead() { return song_room_left() > 0 && song_pitch[song_count + 1] != 0; }
 
 void back_one_note() {
   // At the left edge, where earlier notes scrolled off, the view goes back.

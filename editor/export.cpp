@@ -17,7 +17,7 @@
 #include "editor/prompt_rows.hpp"
 #include "interchange/interchange.hpp"
 #include "sound/sound.hpp"
-#include "state/state.hpp"
+#include "state/song.hpp"
 #include "screen/stave.hpp"
 
 namespace {
