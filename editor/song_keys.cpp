@@ -3,7 +3,6 @@
 // in place of this one, save it to its file, draw the stave again from the
 // song, and insert or delete one entry where the mark stands.
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,9 +83,8 @@ void save_from_editor() {
     shown = utf8_to_screen_text(path);
   }
   if (song_save_over_cut_file_confirmed(path, PROMPT_QUESTION_ROW, PROMPT_TEXT_COL)) {
-    if (const int error = write_file_replacing(path, song_written_bytes()); error != 0) {
-      const std::string reason = error == NOT_REGULAR_FILE ? "Not a regular file" : std::strerror(error);
-      prompt_rows_tell("Cannot save " + shown + ": " + utf8_to_screen_text(reason));
+    if (const WriteOutcome outcome = write_file_replacing(path, song_written_bytes()); !outcome.written()) {
+      prompt_rows_tell("Cannot save " + shown + ": " + utf8_to_screen_text(outcome.message));
     } else {
       song_saved_to(path);
       song_file_path = path;
