@@ -80,7 +80,7 @@ class InstalledTest(unittest.TestCase):
                 self.assertEqual((proc.returncode, proc.stdout, proc.stderr),
                                  (0, "%s %s\n" % (program, ARGS.version), ""))
                 with gzip.open(self.path("share", "man", "man1", program + ".1.gz"), "rt") as f:
-                    title = f.readline()
+                    title = next((line for line in f if not line.startswith('.\\"')), "")
                 # A manual that names a version names this one.
                 source = re.match(r'^\.TH \S+ 1 "[^"]*" "([^"]*)"', title)
                 self.assertIsNotNone(source, title)

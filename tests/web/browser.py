@@ -268,10 +268,18 @@ class Page:
                                        .get("description", result["exceptionDetails"].get("text"))))
         return result["result"].get("value")
 
+    # The page being left carries this mark, so a wait for the program to
+    # start is never answered by the old page before the new one replaces it.
+    LEAVING = "window.staverlyLeaving = true"
+    STARTED = "!!(!window.staverlyLeaving && window.staverly && window.Module && Module.calledRun)"
+
     def navigate(self, url):
+        self.evaluate(self.LEAVING)
         self.call("Page.navigate", url=url)
-        self.wait_for(lambda: self.evaluate("!!(window.staverly && window.Module && Module.calledRun)"),
-                      what="the program to start")
+        self.wait_started()
+
+    def wait_started(self):
+        self.wait_for(lambda: self.evaluate(self.STARTED), what="the program to start")
 
     def reload(self):
         self.navigate(self.evaluate("location.href"))

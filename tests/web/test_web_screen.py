@@ -128,9 +128,9 @@ class ScreenTest(unittest.TestCase):
                 page.wait_for(lambda: page.evaluate("document.getElementById('hint').textContent") == said,
                               what=said)
                 self.assertEqual(page.evaluate("document.activeElement.textContent"), "Start again")
+                page.evaluate(page.LEAVING)
                 page.evaluate("document.activeElement.click()")
-                page.wait_for(lambda: page.evaluate("!!(window.staverly && window.Module && Module.calledRun)"),
-                              what="the page to load again")
+                page.wait_started()
 
 
 if __name__ == "__main__":
