@@ -192,6 +192,10 @@ int read_song(const std::string& path, LoadedSong& song) {
   return 0;
 }
 
+// The input's bytes, once its notes are taken: up to 64 MB that playing or
+// writing the song does not need.
+void release_bytes(LoadedSong& song) { std::vector<uint8_t>().swap(song.input.bytes); }
+
 // Options that choose what to read from one format only; the exit code
 // when the input's format is another, once told.
 int check_reading_options(const CliArgs& args, SongFormat format) {
@@ -211,6 +215,7 @@ int make_notes(const std::string& path, const CliArgs& args, LoadedSong& song) {
     song_from_file(bytes);
     for (int i = 0; i < song_count; ++i) song.entries.push_back(Note{song_pitch[i], song_duration[i]});
     song.played = song_notes();
+    release_bytes(song);
     return 0;
   }
   if (const int code = check_reading_options(args, song.format); code != 0) return code;
@@ -224,6 +229,7 @@ int make_notes(const std::string& path, const CliArgs& args, LoadedSong& song) {
   song.entries = song.played = read.notes;
   song.source = read.source;
   song.cut = read.cut;
+  release_bytes(song);
   return 0;
 }
 
