@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interchange/notes.hpp"
 
 #include <algorithm>
@@ -23,6 +24,15 @@ void NotesBuilder::add(uint16_t freq_hz, uint64_t end_tick) {
     notes_.push_back(Note{freq_hz, static_cast<uint16_t>(ticks)});
     end_tick_ += ticks;
   }
+}
+
+void NotesBuilder::add_silent(uint16_t freq_hz) {
+  if (cut_) return;
+  if (notes_.size() == max_notes_) {
+    cut_ = true;
+    return;
+  }
+  notes_.push_back(Note{freq_hz, 0});
 }
 
 ReadNotes NotesBuilder::finish(std::string source) {
