@@ -195,6 +195,10 @@ int read_song(const std::string& path, LoadedSong& song) {
   return 0;
 }
 
+// The input's bytes, once its notes are taken: up to 64 MB that playing or
+// writing the song does not need.
+void release_bytes(LoadedSong& song) { std::vector<uint8_t>().swap(song.input.bytes); }
+
 // Options that choose what to read from one format only; the exit code
 // when the input's format is another, once told.
 int check_reading_options(const CliArgs& args, SongFormat format) {
@@ -213,6 +217,7 @@ int make_notes(const std::string& path, const CliArgs& args, LoadedSong& song) {
   if (song.format == SongFormat::UNKNOWN) {
     song.entries = decode_notes(bytes, notes_max);
     song.played = notes_played(song.entries);
+    release_bytes(song);
     return 0;
   }
   if (const int code = check_reading_options(args, song.format); code != 0) return code;
@@ -226,6 +231,7 @@ int make_notes(const std::string& path, const CliArgs& args, LoadedSong& song) {
   song.source = read.source;
   song.others = read.others;
   song.cut = read.cut;
+  release_bytes(song);
   return 0;
 }
 

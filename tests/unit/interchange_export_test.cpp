@@ -3,6 +3,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -190,6 +193,11 @@ TEST(InputFormat, WhatTheBytesShowComesBeforeTheName) {
 TEST(AudioWrite, AFullDiskIsNoSpaceLeftOnDeviceInEveryFormat) {
   const Notes song(200, Note{440, 100});
   for (const AudioFormat format : {AudioFormat::WAV, AudioFormat::FLAC, AudioFormat::OGG}) {
+#ifdef __SANITIZE_ADDRESS__
+    // libsndfile keeps the Ogg encoder of a file it could not start, to the
+    // end of the process: the library's memory, not the program's.
+    __lsan::ScopedDisabler library_keeps_its_encoder;
+#endif
     const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(audio_write(fd, format, song), "No space left on device") << static_cast<int>(format);
