@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/audio/audio.hpp"
+#include "platform/audio/private/device_hooks.hpp"
 
 namespace {
 
