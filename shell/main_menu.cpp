@@ -1,6 +1,7 @@
 #include <new>
 
 #include "console/console.hpp"
+#include "console/devices.hpp"
 #include "console/program_exit.hpp"
 #include "editor/editor.hpp"
 #include "shell/shell.hpp"
@@ -38,6 +39,7 @@ void draw_main_menu() {
 }
 
 void play_loop() {
+  devices.speaker->prepare();  // ready by the time a name is typed
   song_catalogue();
   while (load_stop == 0) {
     song_reset();
@@ -66,6 +68,7 @@ void main_menu() {
     draw_main_menu();
     switch (con_getche()) {
       case '1':
+        devices.speaker->prepare();  // ready by the time the set-up is answered
         song_setup();
         editor_run();
         play_song();
