@@ -5,6 +5,7 @@
 #include <string>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <system_error>
 
@@ -15,7 +16,8 @@
 #include "shell/command_line.hpp"
 #include "shell/shell.hpp"
 #include "songfile/recovery.hpp"
-#include "stave/note_font.hpp"
+#include "screen/note_font.hpp"
+#include "songfile/songfile.hpp"
 #include "state/state.hpp"
 
 namespace {
@@ -45,6 +47,17 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
     std::fputs(command.to_stderr.c_str(), stderr);
     return command.exit_code;
   }
+  // A song to open is read now, so that one that cannot be opened is said
+  // on the terminal as it was, with the `staverly` command's exit codes.
+  std::optional<SongToOpen> song;
+  if (!command.song_path.empty()) {
+    SongFileRead read = song_file_read(command.song_path);
+    if (read.outcome != SongFileRead::Outcome::READ) {
+      std::fprintf(stderr, "%s: %s: %s\n", profile.program_name, command.song_path.c_str(), read.reason.c_str());
+      return read.outcome == SongFileRead::Outcome::NOT_A_SONG ? DATA_EXIT_CODE : NO_INPUT_EXIT_CODE;
+    }
+    song = SongToOpen{command.song_path, std::move(read.bytes)};
+  }
   build_profile = &profile;
   program_dir = directory_of_program();
   // Nothing of the sound system is loaded or opened yet: the first screen
@@ -63,7 +76,7 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
   int code = 0;
   bool started = true;
   try {
-    code = program_run();
+    code = program_run(song ? &*song : nullptr);
   } catch (const ProgramExit& e) {
     code = e.code;
   } catch (const NoteFontError& e) {
