@@ -66,6 +66,7 @@ void main_menu(const SongToOpen* song) {
   if (build_profile->has_help) obtain_help_images();
   if (song != nullptr) {
     // As after "Create a song": the editor on the song, then the song plays.
+    devices.speaker->prepare();
     song_setup_opened(song->path, song->bytes);
     editor_run(EditorStart::SONG_DRAWN);
     play_song();

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The speaker is asked to get ready when something that can sound begins (a
-// new song's set-up, the play loop, the edit menu of a song), before its
+// new song's set-up, a song opened at start, the play loop, the edit menu of
+// a song), before its
 // first note, and not at all while the user only moves about the menus,
 // lists songs or saves: the sound device is then never loaded.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "shell/shell.hpp"
+#include "songfile/songfile.hpp"
 #include "tests/support/session.hpp"
 #include "tests/support/song_dir.hpp"
 
@@ -80,6 +84,16 @@ TEST_F(SoundReady, BeforeTheFirstNoteOfEachWayToSound) {
     ASSERT_EQ(s.prepared(), std::vector<size_t>{0});
     EXPECT_EQ(s.tones().size(), 1u);
   }
+}
+
+TEST_F(SoundReady, ASongOpenedAtStartReadiesItBeforeTheFirstKey) {
+  write_bytes("tune.sng", THREE_NOTES);
+  SongFileRead read = song_file_read("tune.sng");
+  ASSERT_EQ(read.outcome, SongFileRead::Outcome::READ) << read.reason;
+  auto song = std::make_shared<SongToOpen>(SongToOpen{"tune.sng", std::move(read.bytes)});
+  Session s(text_profile, [song] { program_run(song.get()); });
+  EXPECT_EQ(s.prepared(), std::vector<size_t>{0});
+  EXPECT_TRUE(s.tones().empty());
 }
 
 }  // namespace
