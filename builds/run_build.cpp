@@ -32,36 +32,6 @@ std::string directory_of_program() {
   return error ? std::string{} : program.parent_path().string();
 }
 
-// The build's keyboard, which asks the speaker to get its sound device ready
-// once the user presses the first key: the first note is still some keys
-// away (a menu choice, the set-up questions, a song's name), and a program
-// left at its menu loads nothing of the sound system and holds no device.
-class FirstKeyReadiesSound final : public Keyboard {
- public:
-  FirstKeyReadiesSound(Keyboard& keys, DeviceSpeaker& speaker) : keys_(keys), speaker_(speaker) {}
-  bool key_waiting() override {
-    const bool waiting = keys_.key_waiting();
-    if (waiting) ready();
-    return waiting;
-  }
-  KeyEvent take_key() override {
-    const KeyEvent key = keys_.take_key();
-    ready();
-    return key;
-  }
-
- private:
-  void ready() {
-    if (!readied_) {
-      readied_ = true;
-      speaker_.prepare();
-    }
-  }
-  Keyboard& keys_;
-  DeviceSpeaker& speaker_;
-  bool readied_ = false;
-};
-
 }  // namespace
 
 ScreenDevices open_terminal_screen(const BuildProfile&) {
@@ -101,7 +71,9 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
   build_profile = &profile;
   program_dir = directory_of_program();
   // Nothing of the sound system is loaded or opened yet: the first screen
-  // does not wait for it, nor share the processor with it.
+  // does not wait for it, nor share the processor with it, and a program
+  // that only lists or saves songs never loads it. What can sound asks the
+  // speaker to get ready when it begins.
   std::unique_ptr<DeviceSpeaker> speaker = audio_open();
   ScreenDevices screen;
   try {
@@ -110,8 +82,7 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
     std::fprintf(stderr, "%s: %s\n", profile.program_name, e.what());
     return 1;
   }
-  FirstKeyReadiesSound keyboard(*screen.keyboard, *speaker);
-  devices = Devices{&keyboard, screen.display, speaker.get()};
+  devices = Devices{screen.keyboard, screen.display, speaker.get()};
   int code = 0;
   bool started = true;
   try {

@@ -41,6 +41,11 @@ class Speaker {
   // has (nearly) sounded. An ending asked before or meanwhile (see
   // console/ending.hpp) ends the program from inside the wait, at once.
   virtual void tone(uint16_t freq_hz, uint16_t duration_ticks) = 0;
+  // Something that sounds has begun (a new song's set-up, the play loop, the
+  // edit menu): a speaker that takes a moment to get ready starts getting
+  // ready now, without waiting, so that the first note finds it so. Before
+  // this or the first tone, a speaker loads and opens nothing.
+  virtual void prepare() {}
 };
 
 // No keyboard: no key is ever waiting, and waiting for one ends the program

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "console/console.hpp"
+#include "console/devices.hpp"
 #include "console/prompt.hpp"
 #include "editor/editor.hpp"
 #include "shell/shell.hpp"
@@ -82,6 +83,9 @@ void close_choice() {
 }  // namespace
 
 void edit_menu() {
+  // A song to play or alter: the speaker gets ready while the menu is read.
+  // An empty one (no name given at "Enter song: ") sounds nothing.
+  if (song_count > 0) devices.speaker->prepare();
   draw_edit_menu();
   for (;;) {
     switch (static_cast<uint8_t>(con_getche())) {

@@ -2,6 +2,7 @@
 #include <new>
 
 #include "console/console.hpp"
+#include "console/devices.hpp"
 #include "console/program_exit.hpp"
 #include "editor/editor.hpp"
 #include "shell/shell.hpp"
@@ -39,6 +40,7 @@ void draw_main_menu() {
 }
 
 void play_loop() {
+  devices.speaker->prepare();  // ready by the time a name is typed
   song_catalogue();
   while (load_stop == 0) {
     song_reset();
@@ -65,6 +67,7 @@ void main_menu(const SongToOpen* song) {
   if (build_profile->has_help) obtain_help_images();
   if (song != nullptr) {
     // As after "Create a song": the editor on the song, then the song plays.
+    devices.speaker->prepare();
     song_setup_opened(song->path, song->bytes);
     editor_run(EditorStart::SONG_DRAWN);
     play_song();
@@ -73,6 +76,7 @@ void main_menu(const SongToOpen* song) {
     draw_main_menu();
     switch (con_getche()) {
       case '1':
+        devices.speaker->prepare();  // ready by the time the set-up is answered
         song_setup();
         editor_run();
         play_song();

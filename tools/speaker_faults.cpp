@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/audio/audio.hpp"
+#include "platform/audio/private/device_hooks.hpp"
 
 namespace {
 

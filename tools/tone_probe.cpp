@@ -14,6 +14,7 @@
 #include "console/ending.hpp"
 #include "console/program_exit.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/audio/private/device_hooks.hpp"
 #include "shell/command_line.hpp"
 
 namespace {

@@ -9,8 +9,13 @@
 //   late NS GAP             a callback that came more than a buffer after it
 //                           was due (GAP: nanoseconds since the one before)
 //   close NS CALLBACKS LATE the device closed: callbacks and late ones
-// The sound bench reads how soon a key's note reaches the device, and
-// whether the device was kept fed.
+//   input NS                the program read bytes from its standard input
+//                           (keys), when the read returned
+//   frame NS                the program began writing to its standard output
+//                           (a frame for the terminal)
+// The sound bench reads how soon a key's note reaches the device, how much of
+// that the program's own work takes (a note is drawn just before it sounds),
+// and whether the device was kept fed.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -25,6 +30,18 @@ namespace {
 
 using OpenDevice = SDL_AudioDeviceID (*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
 using CloseDevice = void (*)(SDL_AudioDeviceID);
+using Write = ssize_t (*)(int, const void*, size_t);
+using Read = ssize_t (*)(int, void*, size_t);
+
+Write real_write() {
+  static Write real = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "write"));
+  return real;
+}
+
+Read real_read() {
+  static Read real = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "read"));
+  return real;
+}
 
 struct Watched {
   SDL_AudioCallback callback = nullptr;  // the program's own
@@ -38,7 +55,16 @@ struct Watched {
 };
 
 Watched watched;
-int log_fd = -2;  // -2: not opened yet, -1: no log asked for
+
+// The log, opened on first use (by whichever thread comes first); -1 when
+// none is asked for.
+int log_fd() {
+  static const int fd = [] {
+    const char* path = std::getenv("STAVERLY_SOUND_LOG");
+    return path == nullptr ? -1 : open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  }();
+  return fd;
+}
 
 long long now_ns() {
   timespec now{};
@@ -47,17 +73,13 @@ long long now_ns() {
 }
 
 void note(const char* format, ...) {
-  if (log_fd == -2) {
-    const char* path = std::getenv("STAVERLY_SOUND_LOG");
-    log_fd = path == nullptr ? -1 : open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  }
-  if (log_fd < 0) return;
+  if (log_fd() < 0) return;
   char line[128];
   va_list args;
   va_start(args, format);
   const int n = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  if (n > 0 && write(log_fd, line, static_cast<size_t>(n)) < 0) {
+  if (n > 0 && real_write()(log_fd(), line, static_cast<size_t>(n)) < 0) {
     // Nothing to do: the bench then finds no line and says so.
   }
 }
@@ -115,4 +137,15 @@ extern "C" void SDL_CloseAudioDevice(SDL_AudioDeviceID id) {
     note("close %lld %lld %lld\n", now_ns(), watched.callbacks, watched.late);
     watched.id = 0;
   }
+}
+
+extern "C" ssize_t write(int fd, const void* data, size_t size) {
+  if (fd == STDOUT_FILENO) note("frame %lld\n", now_ns());
+  return real_write()(fd, data, size);
+}
+
+extern "C" ssize_t read(int fd, void* data, size_t size) {
+  const ssize_t got = real_read()(fd, data, size);
+  if (fd == STDIN_FILENO && got > 0) note("input %lld\n", now_ns());
+  return got;
 }

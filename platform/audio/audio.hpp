@@ -9,6 +9,15 @@
 // program never waits for it to open (SDL probing its drivers, a sound server
 // that does not answer) longer than the first tone must: keys typed meanwhile
 // sound once it is open, in order.
+//
+// The rooms behind it (private/, for this folder alone): the keeper thread
+// that opens, rests and closes the device (keeper.cpp), the queue that hands
+// tones to SDL's callback (tone_queue.cpp) and the callback itself
+// (device_feed.cpp), the speaker's waits on the program's thread
+// (speaker.cpp), the error stream set aside while SDL opens a device
+// (quiet_errors.cpp), and the way out of a process that left a device to its
+// driver (leaving.cpp). Tests, tools and benchmarks reach further through
+// private/device_hooks.hpp.
 #include <chrono>
 #include <memory>
 
@@ -30,28 +39,16 @@ struct SoundDeviceTimes {
   std::chrono::milliseconds rest{15000};
 };
 
-class DeviceSpeaker : public Speaker {
- public:
-  // Starts opening the sound device, if it is not open, without waiting for
-  // it: the user has begun, and the first note should find it ready.
-  virtual void prepare() = 0;
-};
+// The speaker of the sound device. prepare() starts opening the device, if
+// it is not open, without waiting for it: the user has begun something that
+// sounds, and the first note should find it ready.
+class DeviceSpeaker : public Speaker {};
 
 // The program's speaker. Nothing of the sound system is loaded or opened
 // until prepare() or the first tone; without a sound device, after_device
 // keeps the time (the timed silent speaker by default). Never fails.
 std::unique_ptr<DeviceSpeaker> audio_open(SoundDeviceTimes times = {});
 std::unique_ptr<DeviceSpeaker> audio_open(std::unique_ptr<Speaker> after_device, SoundDeviceTimes times = {});
-
-// The same, opened now and waited for (at most times.give_up); empty when no
-// device opens. after_device takes over the tones that come once the device
-// has gone away.
-std::unique_ptr<DeviceSpeaker> audio_open_device(SoundDeviceTimes times = {});
-std::unique_ptr<DeviceSpeaker> audio_open_device(std::unique_ptr<Speaker> after_device, SoundDeviceTimes times = {});
-
-// The device under the speaker stops taking sound, as one that is unplugged
-// or hangs does; the speaker must go on keeping time without it.
-void audio_device_stop(DeviceSpeaker& speaker);
 
 // A sound device that stopped taking sound, or never finished opening, was
 // left to its driver in this process. Its driver may hold written sound
@@ -61,14 +58,3 @@ bool audio_device_abandoned();
 // back: returns code, or, when a device was abandoned, ends the process at
 // once with it (standard output and error written out first).
 int audio_leave(int code);
-
-// The sound device under the speaker as it is now.
-struct DeviceStatus {
-  bool open = false;      // held open (it closes after a rest)
-  int buffer_frames = 0;  // of each buffer it takes, or will take when next opened
-  // Buffers it took while open (the last time, when closed), and of them
-  // those asked for more than a buffer late.
-  uint64_t buffers = 0;
-  uint64_t late_buffers = 0;
-};
-DeviceStatus audio_device_status(DeviceSpeaker& speaker);

@@ -55,7 +55,9 @@ class ScriptKeyboard : public Keyboard {
 class RecordingSpeaker : public Speaker {
  public:
   void tone(uint16_t freq_hz, uint16_t duration_ticks) override;
+  void prepare() override { prepared.push_back(tones.size()); }
   std::vector<Tone> tones;
+  std::vector<size_t> prepared;  // each time it was asked to get ready: the tones sounded by then
   // Called on the program's thread after each tone with the number of tones
   // so far: what a test does while a tone sounds (press a key, look at the screen).
   std::function<void(size_t)> after_tone;

@@ -111,9 +111,10 @@ class MenuTest(unittest.TestCase):
     def test_standard_error_waits_until_the_screen_is_given_back(self):
         with start("xterm-256color") as t:
             first = t.lines()
-            # The sound device opens once the first key is pressed, and what
-            # its drivers complain of meanwhile is dropped, not held: this
-            # stands for any other library, once the device is open.
+            # The sound device opens once something that can sound begins
+            # (here the play loop), and what its drivers complain of
+            # meanwhile is dropped, not held: this stands for any other
+            # library, once the device is open.
             self.assertFalse(sound_device_open(t.proc.pid))
             # Nor is anything of sound loaded before then (a program left at
             # its menu stays small).
@@ -121,12 +122,12 @@ class MenuTest(unittest.TestCase):
                 mapped = f.read()
             for library in ("libSDL2", "libsndfile", "libasound"):
                 self.assertNotIn(library, mapped)
-            t.type("6")
+            t.type("2")
             t.wait_for(lambda: sound_device_open(t.proc.pid), what="the sound device open")
             # What a library would write to standard error meanwhile.
             with open("/proc/%d/fd/2" % t.proc.pid, "a") as stderr:
                 stderr.write("library noise\n")
-            t.type("6")
+            t.type("\r")  # no song named: back to the menu
             t.wait_idle()
             self.assertEqual(t.lines(), first)
             self.assertNotIn(b"library noise", t.output)

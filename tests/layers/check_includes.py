@@ -19,7 +19,9 @@ The layers, from the bottom (docs/architecture.md draws them):
 
 A file may include only its own folder and the folders its layer lists
 below. The logic above platform/ names no machine library either: curses
-and SDL are for platform/ alone.
+and SDL are for platform/ alone. A backend's private/ headers are its own
+rooms: only the backend itself includes them, and the tests, tools and
+benchmarks that reach into it (the programs' main()s may not).
 
 Usage: check_includes.py SOURCE_DIR
 """
@@ -47,6 +49,9 @@ BELOW = {
 # Folders free to include anything: the programs' main()s, and what tests,
 # measures or builds the program.
 UNCHECKED = ("builds", "tests", "bench", "tools", "build")
+# Of those, the ones that may also reach into a backend's private/ headers.
+MAY_REACH_PRIVATE = ("tests", "bench", "tools", "build")
+PRIVATE = re.compile(r"^(platform/[^/]+)/private/")
 
 LOGIC = {"console", "files", "state", "sound", "songfile", "screen", "interchange", "editor", "shell", "cli"}
 MACHINE_HEADER = re.compile(r"^(SDL2?/|SDL[_.]|n?curses|term\.h|termios\.h)")
@@ -88,6 +93,22 @@ def problems_in(root, path):
             yield f"{relative}:{number}: includes {name}, which points up or sideways; {own}/ may include {may}"
 
 
+def private_problems_in(root, path):
+    """Includes of another backend's private/ headers."""
+    relative = path.relative_to(root)
+    if relative.parts[0] in MAY_REACH_PRIVATE:
+        return
+    own = layer_of(relative)
+    for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+        match = INCLUDE.match(line)
+        if not match or match.group(1) != '"':
+            continue
+        private = PRIVATE.match(match.group(2))
+        if private and private.group(1) != own:
+            yield (f"{relative}:{number}: includes {match.group(2)}, a private header of {private.group(1)}/; "
+                   f"only {private.group(1)}/ itself, tests/, tools/ and bench/ may")
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
@@ -99,7 +120,10 @@ def main():
         if path.suffix not in (".cpp", ".hpp", ".h") or not path.is_file():
             continue
         relative = path.relative_to(root)
-        if relative.parts[0] in UNCHECKED or relative.parts[0].startswith("."):
+        if relative.parts[0].startswith("."):
+            continue
+        problems.extend(private_problems_in(root, path))
+        if relative.parts[0] in UNCHECKED:
             continue
         checked += 1
         problems.extend(problems_in(root, path))

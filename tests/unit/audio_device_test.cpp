@@ -27,6 +27,7 @@
 #include "console/ending.hpp"
 #include "console/program_exit.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/audio/private/device_hooks.hpp"
 #include "platform/audio/silent_speaker.hpp"
 #include "platform/headless/headless.hpp"
 #include "sound/synth.hpp"

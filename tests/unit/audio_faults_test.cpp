@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/audio/audio.hpp"
+#include "platform/audio/private/device_hooks.hpp"
 #include "platform/audio/silent_speaker.hpp"
 #include "platform/headless/headless.hpp"
 

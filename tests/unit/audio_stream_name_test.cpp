@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/audio/audio.hpp"
+#include "platform/audio/private/device_hooks.hpp"
 
 namespace {
 
