@@ -17,16 +17,10 @@
 #include "interchange/interchange.hpp"
 #include "sound/sound.hpp"
 #include "state/song.hpp"
+#include "screen/prompt_area.hpp"
 #include "screen/stave.hpp"
 
 namespace {
-
-constexpr int16_t QUESTION_ROW = 19;
-constexpr int16_t MESSAGE_ROW = 20;  // to the last prompt row
-constexpr int16_t TEXT_COL = 5;
-constexpr int16_t LAST_COL = 78;
-constexpr int16_t PROMPT_TOP = 18, PROMPT_BOTTOM = 22;
-constexpr const char* PRESS_A_KEY = " (press a key)";
 
 // The time signature and tempo of the set-up questions: their beat counts
 // are the tick lengths divided by the ticks of the tempo's beat.
@@ -36,37 +30,6 @@ SongTiming song_timing() {
   return SongTiming{measure_ticks / beat_ticks, whole_ticks / beat_ticks, whole_ticks / 4};
 }
 
-// The text on the message rows, broken between words where it can; a text
-// too long for the rows is cut before its last words, `ending`.
-void show_on_message_rows(const std::string& text, const std::string& ending) {
-  const size_t width = LAST_COL - TEXT_COL + 1;
-  const size_t rows = PROMPT_BOTTOM - MESSAGE_ROW + 1;
-  std::vector<std::string> lines;
-  std::string rest = text + ending;
-  while (rest.size() > width && lines.size() + 1 < rows) {
-    size_t cut = rest.rfind(' ', width);
-    // A word longer than a row (a long name) is cut where the row ends.
-    const size_t word_end = cut == std::string::npos ? rest.size() : rest.find(' ', cut + 1);
-    const size_t next_word = (word_end == std::string::npos ? rest.size() : word_end) - cut - 1;
-    if (cut == std::string::npos || cut == 0 || next_word > width) cut = width;
-    lines.push_back(rest.substr(0, cut));
-    rest.erase(0, cut + (rest[cut] == ' ' ? 1 : 0));
-  }
-  if (rest.size() > width) rest = rest.substr(0, width - ending.size()) + ending;
-  lines.push_back(rest);
-  con_clear_window(MESSAGE_ROW, 0, PROMPT_BOTTOM, SCREEN_COLS - 1);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    con_goto(static_cast<int16_t>(MESSAGE_ROW + i), TEXT_COL);
-    con_puts(lines[i].c_str());
-  }
-}
-
-// The text, then "(press a key)", waiting for that key.
-void tell_and_wait(const std::string& text) {
-  show_on_message_rows(text, PRESS_A_KEY);
-  con_read_key();
-}
-
 // Asked before a file already there is replaced: one key, and any key but Y
 // keeps the file. A directory is no file to replace, and a name of no format
 // is never written: for those the export says why it cannot write.
@@ -74,7 +37,7 @@ bool may_replace(const std::string& name, const std::string& path) {
   struct stat st {};
   if (song_format(path) == SongFormat::UNKNOWN) return true;
   if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
-  show_on_message_rows(name + " exists; replace it?", " (Y/N)");
+  prompt_show_message(name + " exists; replace it?", " (Y/N)");
   const uint8_t key = con_read_key();
   return key == 'y' || key == 'Y';
 }
@@ -95,24 +58,22 @@ std::string typed_name() {
 }  // namespace
 
 void export_from_editor() {
-  con_goto(QUESTION_ROW, TEXT_COL);
-  con_puts("Export to: ");
+  prompt_ask(PROMPT_EXPORT_ROW, "Export to: ");
   const std::string name = typed_name();  // Enter alone: nothing is exported
   const std::string path = cp437_to_utf8(name);
   if (name == "-") {
     // The command writes a PLAY string to its standard output for "-"; here
     // that is the screen.
-    tell_and_wait("Cannot export -: standard output is the screen; name a file");
+    prompt_tell_and_wait("Cannot export -: standard output is the screen; name a file");
   } else if (!name.empty() && may_replace(name, path)) {
     const ExportResult result = export_song(path, song_notes(), song_timing());
     if (!result.error.empty()) {
-      tell_and_wait("Cannot export " + name + ": " + utf8_to_screen_text(result.error));
+      prompt_tell_and_wait("Cannot export " + name + ": " + utf8_to_screen_text(result.error));
     } else if (!result.warning.empty()) {
-      tell_and_wait("Exported " + name + ": " + utf8_to_screen_text(result.warning));
+      prompt_tell_and_wait("Exported " + name + ": " + utf8_to_screen_text(result.warning));
     }
   }
-  // Whole rows: a long name typed runs on across the screen's edge.
-  con_clear_window(PROMPT_TOP, 0, PROMPT_BOTTOM, SCREEN_COLS - 1);
+  prompt_blank_area();
   con_goto(cursor_row, cursor_col);
   stave_move_cursor(cursor_row, cursor_col);
 }
