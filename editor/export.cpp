@@ -14,10 +14,10 @@
 #include "console/cp437.hpp"
 #include "console/prompt.hpp"
 #include "editor/editor.hpp"
+#include "editor/prompt_rows.hpp"
 #include "interchange/interchange.hpp"
 #include "sound/sound.hpp"
 #include "state/song.hpp"
-#include "screen/prompt_area.hpp"
 #include "screen/stave.hpp"
 
 namespace {
@@ -37,16 +37,18 @@ bool may_replace(const std::string& name, const std::string& path) {
   struct stat st {};
   if (song_format(path) == SongFormat::UNKNOWN) return true;
   if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
-  prompt_show_message(name + " exists; replace it?", " (Y/N)");
+  prompt_rows_show(name + " exists; replace it?", " (Y/N)");
   const uint8_t key = con_read_key();
   return key == 'y' || key == 'Y';
 }
 
+}  // namespace
+
 // The name as typed, whole: a name may hold blanks, and those before and
 // after it are slips of the keyboard that no file name needs.
-std::string typed_name() {
+std::string prompt_typed_name() {
   char line[PROMPT_LINE_MAX + 1] = "";
-  if (prompt_read_line(line) < 0) return {};  // Ctrl-Z: nothing is exported
+  if (prompt_read_line(line) < 0) return {};  // Ctrl-Z: no name
   std::string name = line;
   const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
   while (!name.empty() && is_blank(name.back())) name.pop_back();
@@ -55,25 +57,27 @@ std::string typed_name() {
   return name.substr(first);
 }
 
-}  // namespace
+void prompt_rows_close() {
+  prompt_blank_area();
+  con_goto(cursor_row, cursor_col);
+  stave_move_cursor(cursor_row, cursor_col);
+}
 
 void export_from_editor() {
-  prompt_ask(PROMPT_EXPORT_ROW, "Export to: ");
-  const std::string name = typed_name();  // Enter alone: nothing is exported
+  prompt_ask(PROMPT_QUESTION_ROW, "Export to: ");
+  const std::string name = prompt_typed_name();  // Enter alone: nothing is exported
   const std::string path = cp437_to_utf8(name);
   if (name == "-") {
     // The command writes a PLAY string to its standard output for "-"; here
     // that is the screen.
-    prompt_tell_and_wait("Cannot export -: standard output is the screen; name a file");
+    prompt_rows_tell("Cannot export -: standard output is the screen; name a file");
   } else if (!name.empty() && may_replace(name, path)) {
     const ExportResult result = export_song(path, song_notes(), song_timing());
     if (!result.error.empty()) {
-      prompt_tell_and_wait("Cannot export " + name + ": " + utf8_to_screen_text(result.error));
+      prompt_rows_tell("Cannot export " + name + ": " + utf8_to_screen_text(result.error));
     } else if (!result.warning.empty()) {
-      prompt_tell_and_wait("Exported " + name + ": " + utf8_to_screen_text(result.warning));
+      prompt_rows_tell("Exported " + name + ": " + utf8_to_screen_text(result.warning));
     }
   }
-  prompt_blank_area();
-  con_goto(cursor_row, cursor_col);
-  stave_move_cursor(cursor_row, cursor_col);
+  prompt_rows_close();
 }

@@ -91,9 +91,10 @@ inline constexpr int16_t PROMPT_TEMPO_ROW = 22;
 // The questions of P and of the block keys, on two lines.
 inline constexpr int16_t PROMPT_ASK_ROW = 20;
 inline constexpr int16_t PROMPT_ASK_NEXT_ROW = 21;
-// W's question, and where it tells what became of the export: from the
+// The one-line questions that take a name (W's export, the song to open or
+// save as), and the rows below it where what became of it is told: from the
 // message row to the area's end.
-inline constexpr int16_t PROMPT_EXPORT_ROW = 19;
+inline constexpr int16_t PROMPT_QUESTION_ROW = 19;
 inline constexpr int16_t PROMPT_MESSAGE_ROW = 20;
 
 // --- Below the prompt area -------------------------------------------------

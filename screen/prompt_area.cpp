@@ -25,7 +25,7 @@ void prompt_blank_setup() { con_clear_window(PROMPT_TOP_ROW, PROMPT_TEXT_COL, PR
 
 void prompt_blank_area() { con_clear_window(PROMPT_TOP_ROW, 0, PROMPT_BOTTOM_ROW, SCREEN_COLS - 1); }
 
-void prompt_show_message(const std::string& text, const std::string& ending) {
+void prompt_rows_show(const std::string& text, const std::string& ending) {
   const size_t width = PROMPT_BLANK_RIGHT_COL - PROMPT_TEXT_COL + 1;
   const size_t rows = PROMPT_BOTTOM_ROW - PROMPT_MESSAGE_ROW + 1;
   std::vector<std::string> lines;
@@ -48,7 +48,7 @@ void prompt_show_message(const std::string& text, const std::string& ending) {
   }
 }
 
-void prompt_tell_and_wait(const std::string& text) {
-  prompt_show_message(text, PRESS_A_KEY);
+void prompt_rows_tell(const std::string& text) {
+  prompt_rows_show(text, PRESS_A_KEY);
   con_read_key();
 }

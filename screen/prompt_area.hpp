@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/geometry.hpp"
+
 // The question at its row (PROMPT_*_ROW of geometry.hpp), the console cursor
 // after it, where the answer is typed.
 void prompt_ask(int16_t row, const char* question);
@@ -18,8 +20,9 @@ void prompt_blank_setup();
 // The whole area blanked, from the first column: a long name typed runs on
 // across the screen's edge.
 void prompt_blank_area();
-// The text on the message rows (20-22), broken between words where it can;
-// a text too long for the rows is cut before its last words, `ending`.
-void prompt_show_message(const std::string& text, const std::string& ending);
+// The text on the message rows (20-22), below a one-line question, broken
+// between words where it can; a text too long for the rows is cut before its
+// last words, `ending`.
+void prompt_rows_show(const std::string& text, const std::string& ending);
 // The text, then "(press a key)", waiting for that key.
-void prompt_tell_and_wait(const std::string& text);
+void prompt_rows_tell(const std::string& text);
