@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The editor screen, region by region: every row and column of it is named
 // here once. Each region has one file of screen/ that writes it, and no
