@@ -10,7 +10,9 @@
 #include "editor/editor.hpp"
 #include "sound/sound.hpp"
 #include "state/song.hpp"
+#include "screen/prompt_area.hpp"
 #include "screen/stave.hpp"
+#include "screen/status_row.hpp"
 
 namespace {
 
@@ -26,11 +28,9 @@ constexpr const char* REFUSE_INSERT_BLOCK = "Insert refused: block past end";
 constexpr const char* REFUSE_DELETE = "Delete refused: block too long";
 constexpr const char* REFUSE_DELETE_BLOCK = "Delete refused: block past end";
 
-// The block part of the status row, columns 20-55.
+// In the block field of the status row.
 void show_refusal(const char* message) {
-  con_clear_window(0, 20, 0, 55);
-  con_goto(0, 22);
-  con_puts(message);
+  status_block_refusal(message);
   block_refusal_shown = 1;
 }
 
@@ -39,19 +39,17 @@ void show_refusal(const char* message) {
 // as part of it. Nothing else is blanked: the status texts keep their ways.
 void clear_refusal() {
   if (block_refusal_shown == 0) return;
-  con_clear_window(0, 20, 0, 55);
+  status_block_clear();
   block_refusal_shown = 0;
 }
 
 void ask(const char* first_line, const char* second_line) {
   clear_refusal();
-  con_goto(20, 5);
-  con_puts(first_line);
-  con_goto(21, 5);
-  con_puts(second_line);
+  prompt_ask(PROMPT_ASK_ROW, first_line);
+  prompt_ask(PROMPT_ASK_NEXT_ROW, second_line);
 }
 
-void blank_prompt() { con_clear_window(20, 1, 21, 78); }
+void blank_prompt() { prompt_blank(PROMPT_ASK_ROW, PROMPT_ASK_NEXT_ROW); }
 
 void redraw_mark() {
   con_goto(cursor_row, cursor_col);
@@ -91,9 +89,7 @@ void block_set_start() {
     show_refusal(REFUSE_START);
   } else {
     block_start = answer;
-    con_clear_window(0, 20, 0, 55);
-    con_goto(0, 22);
-    con_printf("Define start %d", block_start);
+    status_block_start(block_start);
   }
   blank_prompt();
   redraw_mark();
@@ -112,9 +108,7 @@ void block_set_end() {
     show_refusal(REFUSE_END_BEFORE_START);
   } else {
     block_end = answer;
-    // Not blanked first: a shorter number leaves the old trailing digits.
-    con_goto(0, 42);
-    con_printf("end %d", block_end);
+    status_block_end(block_end);
     block_defined = 1;
     block_length = static_cast<int16_t>(length);
   }
@@ -158,8 +152,7 @@ void block_insert() {
       }
       song_count = static_cast<int16_t>(song_count + length);
       song_changed = 1;
-      con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
-      con_printf("count=%d", song_count);
+      status_show_count(song_count);
     }
   }
   blank_prompt();
@@ -169,8 +162,7 @@ void block_insert() {
 
 void block_delete() {
   clear_refusal();
-  con_goto(20, 5);
-  con_puts("Do you wish to delete the defined block? (Y/N): ");
+  prompt_ask(PROMPT_ASK_ROW, "Do you wish to delete the defined block? (Y/N): ");
   char answer = 0;
   prompt_read("%c", &answer);
   prompt_blank_overflow();
@@ -197,8 +189,7 @@ void block_delete() {
       }
       song_count = static_cast<int16_t>(song_count - length);
       song_changed = 1;
-      con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
-      con_printf("count=%d", song_count);
+      status_show_count(song_count);
     }
   }
   blank_prompt();

@@ -9,8 +9,11 @@
 #include "sound/sound.hpp"
 #include "state/song.hpp"
 #include "screen/glyphs.hpp"
+#include "screen/indicator.hpp"
 #include "screen/key_summary.hpp"
+#include "screen/prompt_area.hpp"
 #include "screen/stave.hpp"
+#include "screen/status_row.hpp"
 
 namespace {
 
@@ -32,13 +35,6 @@ constexpr uint8_t REDRAW_KEY = 12;
 // over it; there the divider keys do nothing.
 constexpr int16_t ENTRY_COLS = 5;
 constexpr int16_t LAST_DIVIDER_COL = STAVE_SCROLL_FROM_COL - ENTRY_COLS - 1;
-
-// What the selection keys show where: rows of the indicator by build.
-struct IndicatorRows {
-  int16_t value;  // the value's name and its note glyph
-  int16_t dot;    // "dotted"
-};
-IndicatorRows indicator_rows() { return build_profile->graphics ? IndicatorRows{1, 0} : IndicatorRows{0, 1}; }
 
 struct ValueKey {
   uint8_t key;
@@ -77,16 +73,13 @@ void redraw_mark() {
 
 void move_mark() { stave_move_cursor(cursor_row, cursor_col); }
 
-void show_count() {
-  con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
-  con_printf("count=%d ", song_count);
-}
+void show_count() { status_show_count_stepped(song_count); }
 
 void cursor_up() {
   if (cursor_row <= STAVE_HIGHEST_MARK_ROW) {
     cursor_row = START_ROW;
   } else {
-    if (cursor_row <= 4 && cursor_col < 10) cursor_col = INDICATOR_CLEAR_COL;
+    if (cursor_row <= STAVE_CLEAR_OF_INDICATOR_ROW && cursor_col < STAVE_INDICATOR_LAST_COL) cursor_col = INDICATOR_CLEAR_COL;
     --cursor_row;
   }
   move_mark();
@@ -165,52 +158,32 @@ void select_value(const ValueKey& v) {
   clear_modifiers();
   note_glyph = glyphs.note[v.value];
   upper_glyph = glyphs.upper[v.value];
-  if (build_profile->graphics) {
-    con_goto(1, 1);
-    con_clear_window(0, 0, 2, 10);
-  } else {
-    con_goto(0, 1);
-    con_clear_window(0, 0, 0, 10);
-  }
-  con_puts(v.name);
-  show_note_glyph();
+  indicator_show_value(v.name);
   goto_mark();
 }
 
 void select_dot() {
   if (!can_step_right()) return;  // the dot needs a column of its own
   sel_dotted = 1;
-  if (build_profile->graphics) {
-    con_goto(0, 1);
-  } else {
-    con_goto(1, 1);
-    con_clear_eol();
-  }
-  con_puts("dotted");
+  indicator_show_dotted();
   goto_mark();
   con_putc(stave_glyphs().dot);
   ++cursor_col;
   move_mark();
 }
 
-void show_modifier(const char* word) {
-  con_goto(2, 1);
-  con_clear_window(2, 0, 2, 10);
-  con_puts(word);
-}
-
 void select_accidental(int16_t sharp, int16_t natural, int16_t flat, const char* word) {
   sel_sharp = sharp;
   sel_natural = natural;
   sel_flat = flat;
-  show_modifier(word);
+  indicator_show_modifier(word);
   goto_mark();
 }
 
 void select_rest() {
   sel_rest = 1;
   upper_glyph = 0;
-  show_modifier("rest");
+  indicator_show_modifier("rest");
   show_rest_glyph();
   goto_mark();
 }
@@ -229,7 +202,7 @@ void draw_divider() {
 
 void change_octave() {
   ask_octave();
-  con_clear_window(19, 1, 20, 78);
+  prompt_blank(PROMPT_OCTAVE_ROW, PROMPT_OCTAVE_ROW + 1);
   redraw_mark();
 }
 
@@ -239,10 +212,8 @@ void change_time_signature() {
 }
 
 void play() {
-  con_goto(20, 5);
-  con_puts("Do you want to hear the defined block,");
-  con_goto(21, 5);
-  con_puts("or the entire song so far? (D/S): ");
+  prompt_ask(PROMPT_ASK_ROW, "Do you want to hear the defined block,");
+  prompt_ask(PROMPT_ASK_NEXT_ROW, "or the entire song so far? (D/S): ");
   char answer = 0;  // a Ctrl-Z stores nothing and plays the song
   prompt_read("%c", &answer);
   prompt_blank_overflow();
@@ -251,7 +222,7 @@ void play() {
   } else {
     play_song();
   }
-  con_clear_window(20, 1, 21, 78);
+  prompt_blank(PROMPT_ASK_ROW, PROMPT_ASK_NEXT_ROW);
   redraw_mark();
 }
 
@@ -368,35 +339,6 @@ Outcome run_key(uint8_t code) {
 }
 
 }  // namespace
-
-void show_note_glyph() {
-  const IndicatorRows rows = indicator_rows();
-  con_goto(rows.value, 9);
-  con_putc(static_cast<uint8_t>(note_glyph));
-  if (build_profile->graphics && upper_glyph != 0) {
-    con_goto(0, 9);
-    con_putc(static_cast<uint8_t>(upper_glyph));
-  }
-}
-
-void show_rest_glyph() {
-  con_clear_window(0, 9, 0, 9);
-  if (build_profile->graphics) con_clear_window(1, 9, 1, 9);
-  if (sel_rest == 1) {
-    const GlyphSet& glyphs = stave_glyphs();
-    // Tested from the whole down; with the 32nd (no flag, no rest of its own)
-    // the note glyph stays.
-    const int16_t* flags[] = {&sel_whole, &sel_half, &sel_quarter, &sel_eighth, &sel_sixteenth};
-    for (int i = 0; i < 5; ++i) {
-      if (*flags[i] == 1) {
-        note_glyph = glyphs.rest[i];
-        break;
-      }
-    }
-  }
-  con_goto(2, 9);
-  con_putc(static_cast<uint8_t>(note_glyph));
-}
 
 void clear_modifiers() {
   sel_sharp = 0;

@@ -24,8 +24,6 @@ void ask_time_signature(bool suggest_from_song = false);
 // column; a song drawn on it keeps the mark where the drawing left it.
 enum class EditorStart { FRESH_STAVE, SONG_DRAWN };
 void editor_run(EditorStart start = EditorStart::FRESH_STAVE);
-void show_note_glyph();
-void show_rest_glyph();
 void clear_modifiers();
 
 // Note entry and the test note.

@@ -23,13 +23,6 @@
 
 namespace {
 
-constexpr int16_t QUESTION_ROW = PROMPT_QUESTION_ROW;
-constexpr int16_t MESSAGE_ROW = QUESTION_ROW + 1;  // to the last prompt row
-constexpr int16_t TEXT_COL = PROMPT_TEXT_COL;
-constexpr int16_t LAST_COL = 78;
-constexpr int16_t PROMPT_TOP = 18, PROMPT_BOTTOM = 22;
-constexpr const char* PRESS_A_KEY = " (press a key)";
-
 // The time signature and tempo of the set-up questions: their beat counts
 // are the tick lengths divided by the ticks of the tempo's beat.
 SongTiming song_timing() {
@@ -52,37 +45,6 @@ bool may_replace(const std::string& name, const std::string& path) {
 
 }  // namespace
 
-// The text on the message rows, broken between words where it can; a text
-// too long for the rows is cut before its last words, `ending`.
-void prompt_rows_show(const std::string& text, const std::string& ending) {
-  const size_t width = LAST_COL - TEXT_COL + 1;
-  const size_t rows = PROMPT_BOTTOM - MESSAGE_ROW + 1;
-  std::vector<std::string> lines;
-  std::string rest = text + ending;
-  while (rest.size() > width && lines.size() + 1 < rows) {
-    size_t cut = rest.rfind(' ', width);
-    // A word longer than a row (a long name) is cut where the row ends.
-    const size_t word_end = cut == std::string::npos ? rest.size() : rest.find(' ', cut + 1);
-    const size_t next_word = (word_end == std::string::npos ? rest.size() : word_end) - cut - 1;
-    if (cut == std::string::npos || cut == 0 || next_word > width) cut = width;
-    lines.push_back(rest.substr(0, cut));
-    rest.erase(0, cut + (rest[cut] == ' ' ? 1 : 0));
-  }
-  if (rest.size() > width) rest = rest.substr(0, width - ending.size()) + ending;
-  lines.push_back(rest);
-  con_clear_window(MESSAGE_ROW, 0, PROMPT_BOTTOM, SCREEN_COLS - 1);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    con_goto(static_cast<int16_t>(MESSAGE_ROW + i), TEXT_COL);
-    con_puts(lines[i].c_str());
-  }
-}
-
-// The text, then "(press a key)", waiting for that key.
-void prompt_rows_tell(const std::string& text) {
-  prompt_rows_show(text, PRESS_A_KEY);
-  con_read_key();
-}
-
 // The name as typed, whole: a name may hold blanks, and those before and
 // after it are slips of the keyboard that no file name needs.
 std::string prompt_typed_name() {
@@ -97,15 +59,13 @@ std::string prompt_typed_name() {
 }
 
 void prompt_rows_close() {
-  // Whole rows: a long name typed runs on across the screen's edge.
-  con_clear_window(PROMPT_TOP, 0, PROMPT_BOTTOM, SCREEN_COLS - 1);
+  prompt_blank_area();
   con_goto(cursor_row, cursor_col);
   stave_move_cursor(cursor_row, cursor_col);
 }
 
 void export_from_editor() {
-  con_goto(QUESTION_ROW, TEXT_COL);
-  con_puts("Export to: ");
+  prompt_ask(PROMPT_QUESTION_ROW, "Export to: ");
   const std::string name = prompt_typed_name();  // Enter alone: nothing is exported
   const std::string path = cp437_to_utf8(name);
   if (name == "-") {

@@ -11,7 +11,7 @@
 #include "editor/editor.hpp"
 #include "sound/sound.hpp"
 #include "state/song.hpp"
-#include "screen/geometry.hpp"
+#include "screen/status_row.hpp"
 
 namespace {
 
@@ -44,18 +44,12 @@ NoteRange block_range() {
 // A key ends the listening; it is taken here so that the editor does not act on it.
 bool no_key_pressed() { return con_poll_key() == key::NONE; }
 
-void show_playing(int index) {
-  con_clear_window(STAVE_COUNT_ROW, STAVE_COUNT_COL, STAVE_COUNT_ROW, SCREEN_COLS - 1);
-  con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
-  con_printf("count=%d", index);
-}
-
 // Plays the range once; false when a key stopped it. Entries never written
 // have nothing to sound and are passed over.
 bool play_range(NoteRange range) {
   for (int i = range.first; i < range.end; ++i) {
     if (song_pitch[i] == 0) continue;
-    show_playing(i);
+    status_show_count_playing(i);
     if (!play_tone_while(song_pitch[i], song_duration[i], no_key_pressed)) return false;
   }
   return true;

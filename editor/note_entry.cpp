@@ -10,25 +10,15 @@
 #include "sound/sound.hpp"
 #include "state/song.hpp"
 #include "screen/glyphs.hpp"
+#include "screen/indicator.hpp"
 #include "screen/layout.hpp"
 #include "screen/stave.hpp"
+#include "screen/status_row.hpp"
 
 namespace {
 
 // The stave's right end; nothing right of it scrolls.
 constexpr int16_t STAVE_RIGHT_END = STAVE_FRAME_RIGHT_COL;
-
-// The rest glyph of the selected value, or -1 when no value with a rest is
-// selected (the 32nd has none, so its rest is entered as a note).
-int selected_rest_glyph() {
-  const GlyphSet& glyphs = stave_glyphs();
-  if (sel_whole != 0) return glyphs.rest[VALUE_WHOLE];
-  if (sel_half != 0) return glyphs.rest[VALUE_HALF];
-  if (sel_quarter != 0) return glyphs.rest[VALUE_QUARTER];
-  if (sel_eighth != 0) return glyphs.rest[VALUE_EIGHTH];
-  if (sel_sixteenth != 0) return glyphs.rest[VALUE_SIXTEENTH];
-  return -1;
-}
 
 // The accidental written before the entry, or 0 for none. One the key
 // signature already gives is not written; a natural always is. A sharp
@@ -50,18 +40,6 @@ void count_the_entry() {
 }
 
 void clear_one_shot_flags() { sel_rest = sel_flat = sel_natural = sel_sharp = sel_dotted = 0; }
-
-// After an entry or the test note the dot and modifier lines go; the value
-// stays shown. The graphics build keeps its name on row 1 and both glyphs at
-// column 9, so it blanks around them.
-void blank_modifier_lines(int16_t text_left) {
-  if (build_profile->graphics) {
-    con_clear_window(0, 0, 0, 8);
-    con_clear_window(2, 0, 2, 10);
-  } else {
-    con_clear_window(1, text_left, 2, 10);
-  }
-}
 
 }  // namespace
 
@@ -87,7 +65,7 @@ SelectedEntry take_selection(int16_t row) {
   if (rest_glyph >= 0) {
     entry.pitch_hz = REST_PITCH;
     note_glyph = static_cast<int16_t>(rest_glyph);
-    con_clear_window(0, 0, build_profile->graphics ? 1 : 0, 10);
+    indicator_blank_value();
   } else {
     apply_key_signature();
     entry.pitch_hz = note_frequency(row, sel_sharp, sel_flat);
@@ -104,8 +82,7 @@ void note_enter(int16_t row) {
   song_duration[song_count] = entry.duration_ticks;
   song_changed = 1;
 
-  con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
-  con_printf("count=%d", song_count);
+  status_show_count(song_count);
 
   stave_erase_column(cursor_col, STAVE_HIGHEST_MARK_ROW);
   con_goto(row, cursor_col);
@@ -153,7 +130,7 @@ void note_enter(int16_t row) {
 
   measure_fill = static_cast<int16_t>(measure_fill + song_duration[song_count]);
 
-  blank_modifier_lines(1);
+  indicator_blank_after_entry();
   clear_one_shot_flags();
 
   count_the_entry();
@@ -175,7 +152,7 @@ bool note_insert(int16_t row) {
   // Counted before it sounds, so that a song ended meanwhile keeps it.
   count_the_entry();
   play_tone(entry.pitch_hz, entry.duration_ticks);
-  blank_modifier_lines(1);
+  indicator_blank_after_entry();
   clear_one_shot_flags();
   return true;
 }
@@ -197,5 +174,5 @@ void note_hear() {
   apply_key_signature();
   play_tone(note_frequency(cursor_row, sel_sharp, sel_flat), static_cast<uint16_t>(whole_ticks / 8));
   clear_one_shot_flags();
-  blank_modifier_lines(0);
+  indicator_blank_after_test_note();
 }

@@ -10,6 +10,8 @@
 #include "sound/notation.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
+#include "screen/key_summary.hpp"
+#include "screen/prompt_area.hpp"
 #include "screen/stave.hpp"
 
 namespace {
@@ -21,8 +23,7 @@ constexpr int16_t TEMPO_MIN = 0, TEMPO_MAX = 9, TEMPO_DEFAULT = 5;
 // One character typed at a question; an empty line, and a Ctrl-Z that ends
 // the input, both give 0.
 char ask_char(int16_t row, const char* question) {
-  con_goto(row, 5);
-  con_puts(question);
+  prompt_ask(row, question);
   char answer = 0;
   prompt_read("%c", &answer);
   prompt_blank_overflow();
@@ -32,8 +33,7 @@ char ask_char(int16_t row, const char* question) {
 // A number typed at a question, read into the variable in place: a line
 // without a number keeps what the variable held.
 void ask_number(int16_t row, const char* question, int16_t& value, int16_t low, int16_t high, int16_t fallback) {
-  con_goto(row, 5);
-  con_puts(question);
+  prompt_ask(row, question);
   prompt_read("%d", &value);
   prompt_blank_overflow();
   if (value > high || value < low) value = fallback;
@@ -64,15 +64,10 @@ void song_setup_opened(const std::string& path, std::span<const uint8_t> bytes) 
 }
 
 void ask_clef() {
-  const char answer = ask_char(18, "Bass or treble clef (B/T)? ");
+  const char answer = ask_char(PROMPT_CLEF_ROW, "Bass or treble clef (B/T)? ");
   if (answer == 'b' || answer == 'B') {
     bass_clef = 1;
-    // The word BASS beside the four spaces of the stave; the treble clef has no mark.
-    const char* letters = "BASS";
-    for (int16_t i = 0; i < 4; ++i) {
-      con_goto(static_cast<int16_t>(STAVE_TOP_LINE_ROW + 1 + 2 * i), STAVE_CLEF_COL);
-      con_putc(static_cast<uint8_t>(letters[i]));
-    }
+    stave_draw_bass_clef();
   } else {
     bass_clef = 0;
   }
@@ -80,7 +75,7 @@ void ask_clef() {
 
 void ask_octave() {
   // The factor builds on its current value, so it carries from song to song.
-  switch (ask_char(19, "Adjust octave up or down (U/D)? ")) {
+  switch (ask_char(PROMPT_OCTAVE_ROW, "Adjust octave up or down (U/D)? ")) {
     case 'U':
     case 'u':
       octave_factor = octave_factor * 2.0f;
@@ -96,26 +91,17 @@ void ask_octave() {
 }
 
 void ask_time_signature(bool suggest_from_song) {
-  ask_number(20, "How many beats per measure? ", measure_ticks, BEATS_MIN, BEATS_MAX, BEATS_DEFAULT);
-  ask_number(21, "How many beats per whole note? ", whole_ticks, BEATS_MIN, BEATS_MAX, BEATS_DEFAULT);
+  ask_number(PROMPT_BEATS_ROW, "How many beats per measure? ", measure_ticks, BEATS_MIN, BEATS_MAX, BEATS_DEFAULT);
+  ask_number(PROMPT_WHOLE_ROW, "How many beats per whole note? ", whole_ticks, BEATS_MIN, BEATS_MAX, BEATS_DEFAULT);
   if (suggest_from_song) {
     // The tempo question keeps what the variable holds on an empty line.
     const auto count = static_cast<size_t>(std::clamp<int>(song_count, 0, SONG_CAPACITY_MAX));
     const std::optional<int16_t> suggested = suggest_tempo(std::span<const uint16_t>(song_duration, count), whole_ticks);
     if (suggested) tempo = *suggested;
   }
-  ask_number(22, "Enter tempo (0-9): ", tempo, TEMPO_MIN, TEMPO_MAX, TEMPO_DEFAULT);
+  ask_number(PROMPT_TEMPO_ROW, "Enter tempo (0-9): ", tempo, TEMPO_MIN, TEMPO_MAX, TEMPO_DEFAULT);
 
-  // The signature is written over whatever an earlier one left there.
-  constexpr int16_t above = STAVE_MIDDLE_LINE_ROW - 1, below = STAVE_MIDDLE_LINE_ROW + 1;
-  con_goto(above, STAVE_SIGNATURE_COL);
-  con_printf("%d", measure_ticks);
-  con_goto(STAVE_MIDDLE_LINE_ROW, STAVE_SIGNATURE_COL);
-  con_putc(STAVE_LINE);
-  con_goto(below, STAVE_SIGNATURE_COL);
-  con_printf("%d", whole_ticks);
-  con_goto(below, STAVE_SIGNATURE_COL + 1);
-  con_putc(' ');
+  stave_draw_time_signature(measure_ticks, whole_ticks);
 
   // Both beat counts become tick lengths in place.
   const int16_t beat_ticks = static_cast<int16_t>(tempo_table[tempo]);
@@ -123,9 +109,6 @@ void ask_time_signature(bool suggest_from_song) {
   measure_ticks = static_cast<int16_t>(measure_ticks * beat_ticks);
   if (note_ticks == 0) note_ticks = whole_ticks;
 
-  con_clear_window(18, 5, 22, 79);
-  if (build_profile->has_help) {
-    con_goto(23, 33);
-    con_puts("Hit ? for help");
-  }
+  prompt_blank_setup();
+  key_summary_hint();
 }

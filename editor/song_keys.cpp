@@ -42,8 +42,7 @@ std::vector<uint8_t> song_written_bytes() {
 }  // namespace
 
 void open_from_editor() {
-  con_goto(PROMPT_QUESTION_ROW, PROMPT_TEXT_COL);
-  con_puts("Open song: ");
+  prompt_ask(PROMPT_QUESTION_ROW, "Open song: ");
   const std::string name = prompt_typed_name();  // Enter alone changes nothing
   if (!name.empty()) {
     const std::string path = cp437_to_utf8(name);
@@ -72,8 +71,7 @@ void save_from_editor() {
   std::string path = song_file_path;
   std::string shown = utf8_to_screen_text(path);
   if (path.empty()) {
-    con_goto(PROMPT_QUESTION_ROW, PROMPT_TEXT_COL);
-    con_puts("Save as: ");
+    prompt_ask(PROMPT_QUESTION_ROW, "Save as: ");
     shown = prompt_typed_name();
     if (shown.empty()) {  // Enter alone saves nothing
       prompt_rows_close();

@@ -14,6 +14,7 @@
 #include "state/song.hpp"
 #include "screen/glyphs.hpp"
 #include "screen/stave.hpp"
+#include "screen/status_row.hpp"
 
 namespace {
 
@@ -21,10 +22,6 @@ namespace {
 constexpr int16_t FIRST_REST_ROW = STAVE_BOTTOM_LINE_ROW;
 // Drawn in the spacing column after an entry that no key could have made.
 constexpr uint8_t INEXACT_MARK = '?';
-// The status row's place for the exact pitch and length of such an entry,
-// between the block field and the count.
-constexpr int16_t ENTRY_NOTE_COL = 56;
-constexpr int16_t ENTRY_NOTE_LAST_COL = STAVE_COUNT_COL - 1;
 
 // The accidental drawn before a note: the sharp or flat it needs, unless the
 // key signature of its row already gives it, and a natural where the key
@@ -172,10 +169,7 @@ void song_view_place_mark(const SongView& view, int16_t index) {
 namespace {
 
 // "count=N " as the arrows show it.
-void show_count() {
-  con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
-  con_printf("count=%d ", song_count);
-}
+void show_count() { status_show_count_stepped(song_count); }
 
 // The view drawn at `scroll` with the mark at screen column mark_col.
 void show_view(SongView& view, int32_t scroll, int16_t mark_col) {
@@ -267,11 +261,7 @@ void show_entry_note() {
   // Blanked only when something stands there, so that a stave without such
   // entries writes nothing on the status row.
   if (text.empty() && stave_state.entry_note_shown == 0) return;
-  con_clear_window(STAVE_COUNT_ROW, ENTRY_NOTE_COL, STAVE_COUNT_ROW, ENTRY_NOTE_LAST_COL);
+  status_entry_note(text);
   stave_state.entry_note_shown = text.empty() ? 0 : 1;
-  if (!text.empty()) {
-    con_goto(STAVE_COUNT_ROW, ENTRY_NOTE_COL);
-    con_puts(text.c_str());
-  }
   con_goto(cursor_row, cursor_col);
 }

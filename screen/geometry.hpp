@@ -1,14 +1,25 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Where the stave stands on the editor screen: its rows and columns, named
-// once for the renderer and the editor alike.
+// The editor screen, region by region: every row and column of it is named
+// here once. Each region has one file of screen/ that writes it, and no
+// other file writes a row or column of the editor screen.
 //
-//   row 0        the selection indicator (columns 0-10) and the count
-//   rows 1-17    the stave area: notes from row 2 (the mark's highest) to
-//                row 17, stems and flags a row above their heads
-//   rows 5-13    the frame, its five lines on the odd rows
-//   rows 18-22   the set-up questions and the editor's prompts
+//   rows 0-2, columns 0-10   the selection indicator         indicator.hpp
+//   row 0 from column 11     the status row: the block field  status_row.hpp
+//                            and the count
+//   rows 1-17                the stave area: notes from row   stave.hpp
+//                            2 (the mark's highest) to row
+//                            17, stems and flags a row above
+//                            their heads; rows 5-13 the
+//                            frame, its five lines on the
+//                            odd rows
+//   rows 18-22               the prompt area: the set-up      prompt_area.hpp
+//                            questions and the editor's
+//                            prompts and messages
+//   row 23                   "Hit ? for help"                 key_summary.hpp
 #include <cstdint>
+
+// --- The stave area --------------------------------------------------------
 
 inline constexpr int16_t STAVE_TOP_ROW = 1;           // highest row the stave area draws
 inline constexpr int16_t STAVE_HIGHEST_MARK_ROW = 2;  // highest row the mark and an entry reach
@@ -36,7 +47,60 @@ inline constexpr int16_t STAVE_LAST_STEP_COL = STAVE_LAST_COL;
 
 // Row 1 of columns 0-10 belongs to the selection indicator, not the stave.
 inline constexpr int16_t STAVE_INDICATOR_LAST_COL = 10;
+// Moving up from this row or above, the mark leaves the columns left of the
+// indicator's last one for the column after it.
+inline constexpr int16_t STAVE_CLEAR_OF_INDICATOR_ROW = 4;
 
-// The editor's count of entries, "count=N", on row 0.
-inline constexpr int16_t STAVE_COUNT_ROW = 0;
-inline constexpr int16_t STAVE_COUNT_COL = 70;
+// --- The selection indicator -----------------------------------------------
+
+inline constexpr int16_t INDICATOR_TOP_ROW = 0;
+inline constexpr int16_t INDICATOR_BOTTOM_ROW = 2;
+inline constexpr int16_t INDICATOR_LEFT_COL = 0;
+inline constexpr int16_t INDICATOR_RIGHT_COL = STAVE_INDICATOR_LAST_COL;
+inline constexpr int16_t INDICATOR_TEXT_COL = 1;   // the value's name, "dotted", the modifier's word
+inline constexpr int16_t INDICATOR_GLYPH_COL = 9;  // the note glyph, the rest glyph, the upper glyph
+// The modifier's row, in every build: "sharp", "natural", "flat", "rest".
+inline constexpr int16_t INDICATOR_MODIFIER_ROW = 2;
+
+// --- The status row --------------------------------------------------------
+
+inline constexpr int16_t STATUS_ROW = 0;
+// The block field: "Define start N", "end N" and the block's refusals.
+inline constexpr int16_t STATUS_BLOCK_LEFT_COL = 20;
+inline constexpr int16_t STATUS_BLOCK_TEXT_COL = 22;
+inline constexpr int16_t STATUS_BLOCK_END_COL = 42;  // "end N", beside the start
+inline constexpr int16_t STATUS_BLOCK_RIGHT_COL = 55;
+// The exact pitch and length of an entry no key makes, while the mark stands on it.
+inline constexpr int16_t STATUS_ENTRY_NOTE_COL = 56;
+// The editor's count of entries, "count=N", to the row's end.
+inline constexpr int16_t STATUS_COUNT_COL = 70;
+
+// --- The prompt area -------------------------------------------------------
+
+inline constexpr int16_t PROMPT_TOP_ROW = 18;
+inline constexpr int16_t PROMPT_BOTTOM_ROW = 22;
+inline constexpr int16_t PROMPT_TEXT_COL = 5;  // where every question and message starts
+// The editor's keys blank their prompt rows from column 1 to column 78.
+inline constexpr int16_t PROMPT_BLANK_LEFT_COL = 1;
+inline constexpr int16_t PROMPT_BLANK_RIGHT_COL = 78;
+// The set-up questions, one a row in the order asked (O and T ask theirs again).
+inline constexpr int16_t PROMPT_CLEF_ROW = 18;
+inline constexpr int16_t PROMPT_OCTAVE_ROW = 19;
+inline constexpr int16_t PROMPT_BEATS_ROW = 20;
+inline constexpr int16_t PROMPT_WHOLE_ROW = 21;
+inline constexpr int16_t PROMPT_TEMPO_ROW = 22;
+// The questions of P and of the block keys, on two lines.
+inline constexpr int16_t PROMPT_ASK_ROW = 20;
+inline constexpr int16_t PROMPT_ASK_NEXT_ROW = 21;
+// The one-line questions that take a name (W's export, the song to open or
+// save as), and the rows below it where what became of it is told: from the
+// message row to the area's end.
+inline constexpr int16_t PROMPT_QUESTION_ROW = 19;
+inline constexpr int16_t PROMPT_MESSAGE_ROW = 20;
+
+// --- Below the prompt area -------------------------------------------------
+
+// "Hit ? for help", which the time-signature question leaves in the build
+// with the key summary.
+inline constexpr int16_t HELP_HINT_ROW = 23;
+inline constexpr int16_t HELP_HINT_COL = 33;

@@ -22,3 +22,11 @@ const GlyphSet graphics_glyphs{
 };
 
 const GlyphSet& stave_glyphs() { return build_profile->graphics ? graphics_glyphs : text_glyphs; }
+
+int selected_rest_glyph() {
+  const int16_t flags[] = {sel_whole, sel_half, sel_quarter, sel_eighth, sel_sixteenth};
+  for (int value = VALUE_WHOLE; value <= VALUE_SIXTEENTH; ++value) {
+    if (flags[value] != 0) return stave_glyphs().rest[value];
+  }
+  return -1;
+}

@@ -20,3 +20,6 @@ extern const GlyphSet text_glyphs;
 extern const GlyphSet graphics_glyphs;
 // The set of the build in use.
 const GlyphSet& stave_glyphs();
+// The rest glyph of the value selected, tested from the whole down, or -1
+// when none is selected (the 32nd has no rest glyph of its own).
+int selected_rest_glyph();

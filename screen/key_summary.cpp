@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "console/console.hpp"
+#include "screen/geometry.hpp"
 #include "state/state.hpp"
 
 namespace {
@@ -80,6 +81,12 @@ void help_draw() {
     con_goto(t.row, t.col);
     con_puts(t.text);
   }
+}
+
+void key_summary_hint() {
+  if (!build_profile->has_help) return;
+  con_goto(HELP_HINT_ROW, HELP_HINT_COL);
+  con_puts("Hit ? for help");
 }
 
 void help_show() {

@@ -73,6 +73,21 @@ void stave_draw_frame() {
   }
 }
 
+void stave_draw_bass_clef() {
+  const char* letters = "BASS";
+  for (int16_t i = 0; i < 4; ++i) put_at(static_cast<int16_t>(STAVE_TOP_LINE_ROW + 1 + 2 * i), STAVE_CLEF_COL, static_cast<uint8_t>(letters[i]));
+}
+
+void stave_draw_time_signature(int beats_per_measure, int beats_per_whole) {
+  constexpr int16_t above = STAVE_MIDDLE_LINE_ROW - 1, below = STAVE_MIDDLE_LINE_ROW + 1;
+  con_goto(above, STAVE_SIGNATURE_COL);
+  con_printf("%d", beats_per_measure);
+  put_at(STAVE_MIDDLE_LINE_ROW, STAVE_SIGNATURE_COL, STAVE_LINE);
+  con_goto(below, STAVE_SIGNATURE_COL);
+  con_printf("%d", beats_per_whole);
+  put_at(below, STAVE_SIGNATURE_COL + 1, ' ');
+}
+
 // The saved character goes back wherever the console cursor stands: callers
 // rely on this both to restore the mark's cell in place and to step right
 // after writing a character over the mark.

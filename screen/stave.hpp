@@ -15,6 +15,11 @@ inline constexpr uint8_t STAVE_VBAR = 0xB3;   // frame sides, bar lines, divider
 extern const uint8_t stave_template[STAVE_BOTTOM_ROW + 1];
 
 void stave_draw_frame();
+// The word BASS beside the four spaces of the stave; the treble clef has no mark.
+void stave_draw_bass_clef();
+// The beats per measure above the middle line, the beats per whole note
+// below it, over whatever an earlier signature left there.
+void stave_draw_time_signature(int beats_per_measure, int beats_per_whole);
 void stave_draw_line(int16_t row);
 void stave_move_cursor(int16_t row, int16_t col);
 void stave_place_cursor(int16_t row, int16_t col);
