@@ -14,6 +14,7 @@
 
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
+#include "editor/editor.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/terminal/terminal.hpp"
 #include "shell/command_line.hpp"
@@ -61,7 +62,7 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
   // on the terminal as it was, with the `staverly` command's exit codes.
   std::optional<SongToOpen> song;
   if (!command.song_path.empty()) {
-    SongFileRead read = song_file_read(command.song_path);
+    SongFileRead read = song_read_to_open(command.song_path);
     if (read.outcome != SongFileRead::Outcome::READ) {
       std::fprintf(stderr, "%s: %s: %s\n", profile.program_name, command.song_path.c_str(), read.reason.c_str());
       return read.outcome == SongFileRead::Outcome::NOT_A_SONG ? DATA_EXIT_CODE : NO_INPUT_EXIT_CODE;

@@ -17,7 +17,7 @@ const std::map<std::string, CommandForm> COMMANDS = {
     {"play", {1, "a song", {"--from", "--to", "--loop"}}},
     {"export", {2, "a song and the file to make", {"--from", "--to", "--meter", "--title", "--force"}}},
     {"import", {2, "the file to read and the song to make", {"--track", "--channel", "--transpose", "--force", "--tune", "--voice"}}},
-    {"info", {1, "a song", {"--notes"}}},
+    {"info", {1, "a song", {"--notes", "--clef", "--beats", "--tempo"}}},
 };
 
 // Options that take a number, with its range.
@@ -26,7 +26,8 @@ struct NumberOption {
 };
 const std::map<std::string, NumberOption> NUMBER_OPTIONS = {
     {"--from", {0, 65535}},   {"--to", {0, 65535}},        {"--track", {1, 65535}},
-    {"--channel", {1, 16}},   {"--transpose", {-96, 96}},
+    {"--channel", {1, 16}},   {"--transpose", {-96, 96}},  {"--beats", {1, 20}},
+    {"--tempo", {0, 9}},
 };
 
 std::optional<int> number(const std::string& text) {
@@ -97,15 +98,24 @@ ParsedArgs cli_parse(const std::vector<std::string>& arguments) {
       if (word == "--track") args.track = *n;
       if (word == "--channel") args.channel = *n;
       if (word == "--transpose") args.transpose = *n;
+      if (word == "--beats") args.beats = *n;
+      if (word == "--tempo") args.tempo = *n;
       continue;
     }
-    if (word == "--tune" || word == "--voice" || word == "--meter" || word == "--title") {
+    if (word == "--tune" || word == "--voice" || word == "--meter" || word == "--title" || word == "--clef") {
       if (!value) {
         if (i + 1 == arguments.size()) return fail(word + " needs a value");
         value = arguments[++i];
       }
       if (value->empty()) return fail(word + " needs a value");
-      (word == "--tune" ? args.tune : word == "--voice" ? args.voice : word == "--meter" ? args.meter : args.title) = *value;
+      if (word == "--clef" && *value != "treble" && *value != "bass") {
+        return fail("--clef takes treble or bass, not '" + *value + "'");
+      }
+      (word == "--tune"    ? args.tune
+       : word == "--voice" ? args.voice
+       : word == "--meter" ? args.meter
+       : word == "--clef"  ? args.clef
+                           : args.title) = *value;
       continue;
     }
     if (value) return fail(word + " takes no value");

@@ -14,6 +14,12 @@ struct CliArgs {
   int transpose = 0;               // semitones added on import
   std::string tune, voice;         // ABC tune (its X: number) and voice on import; empty: the first
   std::string meter, title;        // the meter ("3/4", "none") and title of a score made by export
+  // How info --notes reads the entries as the editors draw them: the clef
+  // ("treble" or "bass"), beats per whole note and tempo of the set-up
+  // questions; unset, the editors' treble clef, 4 beats and the tempo the
+  // song's lengths suggest.
+  std::string clef;
+  std::optional<int> beats, tempo;
   bool loop = false, force = false, notes = false, help = false, version = false;
 };
 

@@ -21,6 +21,7 @@
 #include "cli/args.hpp"
 #include "cli/play.hpp"
 #include "cli/report.hpp"
+#include "sound/notation.hpp"
 #include "console/ending.hpp"
 #include "interchange/interchange.hpp"
 #include "interchange/play_string.hpp"
@@ -52,8 +53,9 @@ Commands:
   import IN OUT.sng [--track N] [--channel N] [--tune X] [--voice V] [--transpose S] [--force]
       Make a song from a MIDI file (.mid .midi), an ABC tune (.abc) or a
       PLAY string (.txt .mml, or - for standard input).
-  info SONG [--notes]
-      Notes, rests, length and range of the song; --notes lists every entry.
+  info SONG [--notes] [--clef C] [--beats N] [--tempo N]
+      Notes, rests, length and range of the song; --notes lists every entry
+      and how the editors draw it, marking those no key makes.
 
 SONG is a song file (.sng), or a MIDI file, ABC tune or PLAY string, read as
 import reads it; - is standard input. A file is read as what its contents
@@ -71,7 +73,11 @@ Options:
   --title T          title of an ABC or MusicXML score (default: OUT's name)
   --transpose S      semitones up (or down, below 0) on import
   --force            replace an existing OUT
-  --notes            list each entry: index, Hz, nearest note and cents, ticks, ms
+  --notes            list each entry: index, Hz, nearest note and cents, ticks, ms,
+                     and its value on the stave
+  --clef C, --beats N, --tempo N
+                     the editors' set-up for --notes: treble or bass clef, beats
+                     per whole note (4), tempo 0-9 (default: the song suggests it)
   -h, --help         show this help and exit
   --version          show the version and exit
 
@@ -325,7 +331,15 @@ int run_info(const CliArgs& args) {
   if (song.format == SongFormat::PLAY) std::printf("read as %s\n", format_name(song.format).c_str());
   if (song.cut) std::printf("more notes than a song holds; the first %zu are counted\n", notes_max);
   if (args.notes) {
-    for (const std::string& line : info_notes(song.entries)) std::printf("%s\n", line.c_str());
+    StaveSetup setup;
+    setup.bass_clef = args.clef == "bass";
+    setup.beats_per_whole = static_cast<int16_t>(args.beats.value_or(setup.beats_per_whole));
+    std::vector<uint16_t> durations;
+    for (const Note& note : song.entries) durations.push_back(note.ticks);
+    const std::optional<int16_t> suggested = suggest_tempo(durations, setup.beats_per_whole);
+    setup.tempo = static_cast<int16_t>(args.tempo.value_or(suggested.value_or(setup.tempo)));
+    setup.tempo_suggested = !args.tempo && suggested.has_value();
+    for (const std::string& line : info_notes(song.entries, setup)) std::printf("%s\n", line.c_str());
   }
   return flush_output();
 }

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "screen/geometry.hpp"
+#include "sound/notation.hpp"
+#include "sound/sound.hpp"
 #include "sound/synth.hpp"
 #include "state/notes.hpp"
 
@@ -62,12 +65,34 @@ std::vector<std::string> info_summary(const Notes& entries, size_t played) {
   return lines;
 }
 
-std::vector<std::string> info_notes(const Notes& entries) {
-  std::vector<std::string> lines{"index     Hz  note             ticks        ms"};
+namespace {
+
+// The rows the editors' mark reaches: the top line's space above is row 2,
+// the lowest row below the stave 17.
+constexpr int16_t HIGHEST_ROW = STAVE_HIGHEST_MARK_ROW, LOWEST_ROW = STAVE_BOTTOM_ROW;
+const char* const VALUE_NAMES[NOTE_VALUE_COUNT] = {"whole", "half", "quarter", "eighth", "16th", "32nd"};
+
+std::string on_the_stave(const Note& note, const PitchRows& rows, int16_t whole_ticks) {
+  const EntryReading reading = read_entry(note.freq_hz, note.ticks, rows, whole_ticks);
+  std::string text = std::string(reading.value.dotted ? "dotted " : "") + VALUE_NAMES[reading.value.value];
+  if (reading.rest) text += " rest";
+  if (!reading.exact) text += ", no key makes it";
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> info_notes(const Notes& entries, const StaveSetup& setup) {
+  const auto whole_ticks = static_cast<int16_t>(setup.beats_per_whole * tempo_table[setup.tempo]);
+  std::vector<std::string> lines{format("on the stave: %s clef, %d beats a whole note, tempo %d%s",
+                                        setup.bass_clef ? "bass" : "treble", setup.beats_per_whole, setup.tempo,
+                                        setup.tempo_suggested ? " (as the lengths suggest)" : ""),
+                                 "index     Hz  note             ticks        ms  on the stave"};
+  const PitchRows rows(setup.bass_clef, 1.0f, HIGHEST_ROW, LOWEST_ROW);
   for (size_t i = 0; i < entries.size(); ++i) {
     const Note& note = entries[i];
-    lines.push_back(format("%5zu  %5u  %-15s  %5u  %8llu", i, note.freq_hz, pitch_text(note.freq_hz).c_str(), note.ticks,
-                           static_cast<unsigned long long>(note.ticks) * 10));
+    lines.push_back(format("%5zu  %5u  %-15s  %5u  %8llu  %s", i, note.freq_hz, pitch_text(note.freq_hz).c_str(), note.ticks,
+                           static_cast<unsigned long long>(note.ticks) * 10, on_the_stave(note, rows, whole_ticks).c_str()));
   }
   return lines;
 }

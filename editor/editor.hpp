@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "songfile/songfile.hpp"
+
 // Set-up questions: a fresh song, its stave, and the clef, octave and time
 // signature asked for; the editor's O and T keys ask again.
 void song_setup();
@@ -44,6 +46,10 @@ bool note_delete();
 // the selected note before the mark and D deletes the entry under it, each
 // drawing the stave again.
 void open_from_editor();
+// A song file read to be opened (by Ctrl+O, or named on the command line):
+// one whose contents show another format (MIDI, sound, ABC, MusicXML, a PLAY
+// string) is no song and is refused with what it is.
+SongFileRead song_read_to_open(const std::string& path);
 void save_from_editor();
 void redraw_from_song();
 void insert_before_mark();

@@ -14,6 +14,7 @@
 #include "editor/prompt_rows.hpp"
 #include "editor/song_view.hpp"
 #include "files/safe_write.hpp"
+#include "interchange/interchange.hpp"
 #include "songfile/disk.hpp"
 #include "songfile/format.hpp"
 #include "songfile/songfile.hpp"
@@ -41,12 +42,25 @@ std::vector<uint8_t> song_written_bytes() {
 
 }  // namespace
 
+SongFileRead song_read_to_open(const std::string& path) {
+  SongFileRead read = song_file_read(path);
+  if (read.outcome != SongFileRead::Outcome::READ) return read;
+  const SongFormat format = format_by_content(read.bytes);
+  if (format != SongFormat::UNKNOWN) {
+    read.outcome = SongFileRead::Outcome::NOT_A_SONG;
+    read.reason = "not a song but " + format_name(format);
+    if (format_is_read(format)) read.reason += " (staverly import makes a song of it)";
+    read.bytes.clear();
+  }
+  return read;
+}
+
 void open_from_editor() {
   prompt_ask(PROMPT_QUESTION_ROW, "Open song: ");
   const std::string name = prompt_typed_name();  // Enter alone changes nothing
   if (!name.empty()) {
     const std::string path = cp437_to_utf8(name);
-    const SongFileRead read = song_file_read(path);
+    const SongFileRead read = song_read_to_open(path);
     if (read.outcome != SongFileRead::Outcome::READ) {
       prompt_rows_tell("Cannot open " + name + ": " + utf8_to_screen_text(read.reason));
     } else {

@@ -68,23 +68,18 @@ PitchRows entry_rows() { return PitchRows(bass_clef != 0, octave_factor, STAVE_H
 // An entry as note entry would have drawn it; a rest stands on rest_row.
 DrawnEntry drawn_entry(uint16_t pitch, uint16_t ticks, int16_t rest_row, const PitchRows& rows) {
   const GlyphSet& glyphs = stave_glyphs();
+  const EntryReading reading = read_entry(pitch, ticks, rows, whole_ticks);
   DrawnEntry drawn;
-  if (pitch == REST_PITCH) {
-    const ValueFit fit = duration_value(ticks, whole_ticks, true);
+  drawn.dotted = reading.value.dotted;
+  drawn.exact = reading.exact;
+  if (reading.rest) {
     drawn.row = rest_row;
-    drawn.glyph = glyphs.rest[fit.value];
-    drawn.dotted = fit.dotted;
-    drawn.exact = fit.exact;
+    drawn.glyph = glyphs.rest[reading.value.value];
   } else {
-    const StavePlace place = rows.place(pitch);
-    const ValueFit fit = duration_value(ticks, whole_ticks);
-    drawn.row = place.row;
-    drawn.glyph = glyphs.note[fit.value];
-    drawn.upper = glyphs.upper[fit.value];
-    drawn.accidental = accidental_glyph(place.accidental, place.row, glyphs);
-    drawn.dotted = fit.dotted;
-    // The end mark ends playback: no key enters it, whatever row it fits.
-    drawn.exact = place.exact && fit.exact && pitch != SONG_END_MARK;
+    drawn.row = reading.place.row;
+    drawn.glyph = glyphs.note[reading.value.value];
+    drawn.upper = glyphs.upper[reading.value.value];
+    drawn.accidental = accidental_glyph(reading.place.accidental, reading.place.row, glyphs);
   }
   return drawn;
 }

@@ -101,26 +101,6 @@ size_t song_file_entries(std::span<const uint8_t> bytes) {
   return walk_song(bytes, bytes.size(), [](size_t, uint16_t, uint16_t) {});
 }
 
-namespace {
-
-// How files of other kinds begin.
-struct Signature {
-  std::string_view start;
-  const char* kind;
-};
-constexpr Signature SIGNATURES[] = {
-    {"MThd", "a MIDI file"}, {"RIFF", "a WAV file"}, {"fLaC", "a FLAC file"}, {"OggS", "an Ogg file"},
-};
-
-}  // namespace
-
-std::string song_file_foreign(std::span<const uint8_t> bytes) {
-  const std::string_view start(reinterpret_cast<const char*>(bytes.data()), std::min<size_t>(bytes.size(), 4));
-  for (const Signature& s : SIGNATURES) {
-    if (start == s.start) return s.kind;
-  }
-  return {};
-}
 
 std::string song_name_cut(std::string_view typed) { return std::string(typed.substr(0, SONG_NAME_MAX)); }
 

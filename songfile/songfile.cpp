@@ -152,12 +152,6 @@ SongFileRead song_file_read(const std::string& path) {
     read.bytes.clear();
     return read;
   }
-  if (const std::string kind = song_file_foreign(read.bytes); !kind.empty()) {
-    read.outcome = SongFileRead::Outcome::NOT_A_SONG;
-    read.reason = "not a song but " + kind;
-    if (kind == "a MIDI file") read.reason += " (staverly import makes a song of it)";
-    read.bytes.clear();
-  }
   return read;
 }
 

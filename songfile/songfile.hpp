@@ -31,6 +31,8 @@ void song_catalogue_of(const std::string& dir);
 // any song holds), so that a song cut to what this build holds can say how
 // long the file was.
 inline constexpr size_t SONG_OPEN_BYTES_MAX = size_t{16} << 20;
+// Whether the bytes are a song is for the caller to tell (interchange knows
+// the other formats by their contents).
 struct SongFileRead {
   enum class Outcome { READ, NOT_READABLE, NOT_A_SONG };
   Outcome outcome = Outcome::READ;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "sound/sound.hpp"
+#include "state/state.hpp"
 
 namespace {
 
@@ -113,4 +114,17 @@ std::optional<int16_t> suggest_tempo(std::span<const uint16_t> durations_ticks, 
     }
   }
   return best;
+}
+
+EntryReading read_entry(uint16_t pitch_hz, uint16_t duration_ticks, const PitchRows& rows, int16_t whole_ticks) {
+  EntryReading reading;
+  reading.rest = pitch_hz == REST_PITCH;
+  reading.value = duration_value(duration_ticks, whole_ticks, reading.rest);
+  reading.exact = reading.value.exact;
+  if (!reading.rest) {
+    reading.place = rows.place(pitch_hz);
+    // The end mark ends playback: no key enters it, whatever row it fits.
+    reading.exact = reading.exact && reading.place.exact && pitch_hz != SONG_END_MARK;
+  }
+  return reading;
 }

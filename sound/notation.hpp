@@ -75,3 +75,14 @@ ValueFit duration_value(uint16_t duration_ticks, int16_t whole_ticks, bool rests
 // that reads them as longer values (fewer flags), then to the one nearest
 // tempo 5 (what the tempo question falls back on), then to the slower.
 std::optional<int16_t> suggest_tempo(std::span<const uint16_t> durations_ticks, int16_t beats_per_whole);
+
+// A stored entry read as note entry would have made it: a rest of a value,
+// or a note at a place with a value; exact when some keys make exactly this
+// entry. An entry of pitch 0 (empty) or the end mark is never exact.
+struct EntryReading {
+  bool rest = false;
+  StavePlace place;  // of a note
+  ValueFit value;    // rests take only the values that have a rest
+  bool exact = true;
+};
+EntryReading read_entry(uint16_t pitch_hz, uint16_t duration_ticks, const PitchRows& rows, int16_t whole_ticks);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/shell.hpp"
@@ -130,6 +131,40 @@ TEST_F(SongOpen, ALongTuneThatScrolledOpensAsItLookedInEveryBuild) {
     e.keys(keys_of(tune) + more);
     expect_same_stave(opened_then_typed, e.s);
   }
+}
+
+TEST_F(SongOpen, AFileOfAnotherFormatIsNoSongAndSaysWhatItIs) {
+  using Outcome = SongFileRead::Outcome;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    Outcome outcome;
+    const char* reason;
+  };
+  const auto text = [](std::string_view t) { return std::vector<uint8_t>(t.begin(), t.end()); };
+  const Case cases[] = {
+      {"tune.sng", THREE_NOTES, Outcome::READ, ""},
+      {"empty.sng", {}, Outcome::READ, ""},
+      {"theme.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0x60}, Outcome::NOT_A_SONG,
+       "not a song but a MIDI file (staverly import makes a song of it)"},
+      {"take.wav", {'R', 'I', 'F', 'F', 0x24, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}, Outcome::NOT_A_SONG,
+       "not a song but a WAV file"},
+      {"reel.sng", text("X:1\nT:Reel\nK:D\nABcd|\n"), Outcome::NOT_A_SONG,
+       "not a song but an ABC tune (staverly import makes a song of it)"},
+      {"tune.txt", text("T120 L4 O3 CDEFG\n"), Outcome::NOT_A_SONG,
+       "not a song but a PLAY string (staverly import makes a song of it)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SongDirTest::write_bytes(c.name, c.bytes);
+    const SongFileRead read = song_read_to_open(c.name);
+    EXPECT_EQ(read.outcome, c.outcome);
+    EXPECT_EQ(read.reason, c.reason);
+    EXPECT_EQ(read.bytes, c.outcome == Outcome::READ ? c.bytes : std::vector<uint8_t>{});
+  }
+  const SongFileRead missing = song_read_to_open("missing.sng");
+  EXPECT_EQ(missing.outcome, Outcome::NOT_READABLE);
+  EXPECT_EQ(missing.reason, "No such file or directory");
 }
 
 TEST_F(SongOpen, AfterQTheSongPlaysAndTheMainMenuFollows) {

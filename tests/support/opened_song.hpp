@@ -14,7 +14,7 @@
 #include "tests/support/session.hpp"
 
 inline std::shared_ptr<SongToOpen> song_to_open(const std::string& path) {
-  SongFileRead read = song_file_read(path);
+  SongFileRead read = song_read_to_open(path);
   EXPECT_EQ(read.outcome, SongFileRead::Outcome::READ) << read.reason;
   return std::make_shared<SongToOpen>(SongToOpen{path, std::move(read.bytes)});
 }

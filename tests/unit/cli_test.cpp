@@ -83,6 +83,25 @@ TEST(CliReport, PitchesByNameAndCents) {
   for (const auto& [hz, text] : cases) EXPECT_EQ(pitch_text(hz), text) << hz;
 }
 
+TEST(CliReport, InfoNotesNameWhatTheStaveShowsAndTheEntriesNoKeyMakes) {
+  const Notes entries = {{330, 90},  {466, 22},   {REST_PITCH, 120}, {450, 60}, {330, 61},
+                         {0, 60},    {0x1A1A, 60}, {1048, 60},       {98, 30},  {REST_PITCH, 7}};
+  const std::vector<std::string> treble = info_notes(entries, StaveSetup{false, 4, 5, true});
+  const std::vector<std::string> bass = info_notes(entries, StaveSetup{true, 4, 5, false});
+  ASSERT_EQ(treble.size(), entries.size() + 2);
+  EXPECT_EQ(treble[0], "on the stave: treble clef, 4 beats a whole note, tempo 5 (as the lengths suggest)");
+  EXPECT_EQ(bass[0], "on the stave: bass clef, 4 beats a whole note, tempo 5");
+  const char* treble_values[] = {"dotted quarter", "dotted 16th", "half rest", "quarter, no key makes it",
+                                 "quarter, no key makes it", "quarter, no key makes it", "quarter, no key makes it",
+                                 "quarter, no key makes it", "eighth, no key makes it", "16th rest, no key makes it"};
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string& line = treble[i + 2];
+    EXPECT_EQ(line.substr(48), treble_values[i]) << line;
+  }
+  // 98 Hz is the bass clef's bottom line, below every treble row.
+  EXPECT_EQ(bass[10].substr(48), "eighth");
+}
+
 TEST(CliReport, InfoCountsWhatPlaysAndSaysWherePlaybackStops) {
   const Notes entries = {{330, 60}, {REST_PITCH, 30}, {700, 15}, {25000, 5}, {0x1A1A, 60}, {440, 60}};
   EXPECT_EQ(info_summary(entries, 4), (std::vector<std::string>{
@@ -91,11 +110,13 @@ TEST(CliReport, InfoCountsWhatPlaysAndSaysWherePlaybackStops) {
                                           "playback stops at entry 4 (pitch 6682); 2 entries after it not played",
                                       }));
   EXPECT_EQ(info_summary({}, 0), std::vector<std::string>{"0 notes, 0 rests, 0:00.00 (0 ticks)"});
-  EXPECT_EQ(info_notes({{330, 60}, {REST_PITCH, 6000}}), (std::vector<std::string>{
-                                                             "index     Hz  note             ticks        ms",
-                                                             "    0    330  E4 +2 cents         60       600",
-                                                             "    1  30000  rest              6000     60000",
-                                                         }));
+  EXPECT_EQ(info_notes({{330, 60}, {REST_PITCH, 6000}}, StaveSetup{}),
+            (std::vector<std::string>{
+                "on the stave: treble clef, 4 beats a whole note, tempo 5",
+                "index     Hz  note             ticks        ms  on the stave",
+                "    0    330  E4 +2 cents         60       600  quarter",
+                "    1  30000  rest              6000     60000  dotted whole rest, no key makes it",
+            }));
   EXPECT_EQ(status_text(6123, 12000, 7, 96, {440, 60}), "1:01.23 / 2:00.00  note 7 of 96  A4 440 Hz");
   EXPECT_EQ(status_text(0, 60, 0, 1, {REST_PITCH, 60}), "0:00.00 / 0:00.60  note 0 of 1  rest");
 }

@@ -90,20 +90,6 @@ TEST(SongFormat, DecodesTheNotesAFileHolds) {
   EXPECT_EQ(song_file_entries(notes(5)), 5u);  // past any capacity
 }
 
-TEST(SongFormat, FilesOfOtherKindsAreToldByHowTheyBegin) {
-  const std::pair<Bytes, std::string> cases[] = {
-      {Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6}, "a MIDI file"},
-      {Bytes{'R', 'I', 'F', 'F', 1, 2, 3, 4}, "a WAV file"},
-      {Bytes{'f', 'L', 'a', 'C'}, "a FLAC file"},
-      {Bytes{'O', 'g', 'g', 'S', 0}, "an Ogg file"},
-      {Bytes{'M', 'T', 'h'}, ""},  // too short to be one
-      {Bytes{'m', 't', 'h', 'd'}, ""},
-      {notes(3), ""},
-      {Bytes{}, ""},
-  };
-  for (const auto& [bytes, kind] : cases) EXPECT_EQ(song_file_foreign(bytes), kind) << kind;
-}
-
 TEST(SongFormat, WhatIsSavedLoadsBackTheSame) {
   const Words pitch = {262, 30000, 6682, 0, 65534, 282};
   const Words duration = {60, 0xFFFF, 0x1A1A, 7, 0, 1};
