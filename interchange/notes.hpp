@@ -1,18 +1,14 @@
 #pragma once
-// A song as the other formats see it: the notes it sounds, each a frequency
-// and a length in ticks of 10 ms. Readers and writers of other formats work
-// on such lists alone, so each is a pure function of its input.
+// A song as the other formats see it: the notes it sounds (Notes, of
+// state/notes.hpp), each a frequency and a length in ticks of 10 ms. Readers
+// and writers of other formats work on such lists alone, so each is a pure
+// function of its input.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct Note {
-  uint16_t freq_hz = 0;  // REST_PITCH for a rest
-  uint16_t ticks = 0;
-  friend bool operator==(const Note&, const Note&) = default;
-};
-using Notes = std::vector<Note>;
+#include "state/notes.hpp"
 
 // What a reader of another format made of its input.
 struct ReadNotes {
@@ -20,6 +16,7 @@ struct ReadNotes {
   bool cut = false;    // the input held more notes than were asked for at most
   std::string error;   // why the input could not be read; empty when it was
   std::string source;  // what was read, for the user (the MIDI track and channel)
+  std::string others;  // what else could have been read, for the user (the MIDI file's other lines)
 };
 
 // Builds the notes of a reader from sounds and silences placed on a time
@@ -31,6 +28,9 @@ class NotesBuilder {
   explicit NotesBuilder(size_t max_notes) : max_notes_(max_notes) {}
   // The sound (or REST_PITCH) from the end of the last one to end_tick.
   void add(uint16_t freq_hz, uint64_t end_tick);
+  // A note (or REST_PITCH) of no ticks where the last one ended, as the
+  // editor's re-timing can leave one.
+  void add_silent(uint16_t freq_hz);
   // True once more notes have come than are kept.
   bool full() const { return cut_; }
   uint64_t end_tick() const { return end_tick_; }
@@ -42,12 +42,6 @@ class NotesBuilder {
   uint64_t end_tick_ = 0;
   bool cut_ = false;
 };
-
-// The notes the song in memory sounds, in the order playback plays them:
-// up to song_count, ending at an empty entry or the end mark.
-Notes song_notes();
-// The notes in place of the song in memory (as many as it holds).
-void song_set_notes(const Notes& notes);
 
 // Ticks of all the notes together.
 uint64_t notes_total_ticks(const Notes& notes);
@@ -61,8 +55,8 @@ struct NearestKey {
 NearestKey nearest_key(double freq_hz);
 // The frequency of a key, with a fraction of a semitone.
 double key_frequency(double key);
-// The frequency a song keeps for a key: rounded to whole hertz, at least 1,
-// and never a value that ends the song file (65535) or playback (the end mark).
+// The frequency a song keeps for a key: rounded to whole hertz, then kept as
+// song_pitch_of (state/notes.hpp) keeps it.
 uint16_t key_song_frequency(double key);
 // "C4", "F#5", "A0": the key's name with its octave, middle C being C4.
 std::string key_name(int key);
