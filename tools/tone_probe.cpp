@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tone-probe: plays tones through the program's own speaker, to hear it or to
 // record it (SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=out.raw).
 //   tone-probe [--device] HZ TICKS [HZ TICKS ...]

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The build installed into a prefix of its own (cmake --install --prefix),
 then used from there as a user would: every file in its place, the one
 version everywhere, manuals that render without warnings, a desktop entry
