@@ -18,15 +18,19 @@ target_compile_definitions(staverly-web PRIVATE STAVERLY_VERSION="${PROJECT_VERS
   STAVERLY_DATA_FROM_PROGRAM="../share/staverly")
 # Without -fexceptions emscripten ignores `catch`, and the way out of the
 # program (a ProgramExit thrown) would escape main().
-target_compile_options(staverly-web PRIVATE -fexceptions)
+target_compile_options(staverly-web PRIVATE -fexceptions -flto)
 set(WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/library.js)
 target_link_options(staverly-web PRIVATE
-  -Os -fexceptions
+  # Optimised as one whole (a third less to fetch), with the smaller
+  # allocator: what a visitor waits for is the download.
+  -Os -flto -fexceptions -sMALLOC=emmalloc -sSUPPORT_LONGJMP=0
   # The program waits (for a key, for a tone to sound) as it always does;
   # Asyncify lets the page run meanwhile.
   -sASYNCIFY "-sASYNCIFY_IMPORTS=[\"staverly_key_wait\",\"staverly_audio_drop_fade\"]" -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
-  -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
+  -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=[\"FS\"]"
+  # What the page (web/page.js) hands the program.
+  "-sINCOMING_MODULE_JS_API=[\"page\",\"preRun\",\"print\",\"printErr\",\"onAbort\"]"
   --js-library ${WEB_LIBRARY})
 set_property(TARGET staverly-web APPEND PROPERTY LINK_DEPENDS ${WEB_LIBRARY})
 

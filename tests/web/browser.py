@@ -20,6 +20,7 @@ own input events (Input.dispatchKeyEvent), which count as the user's: the
 first one may start the page's sound. Waiting never uses fixed sleeps.
 """
 import argparse
+import fcntl
 import functools
 import http.server
 import json
@@ -43,7 +44,7 @@ TIMEOUT = 30.0
 
 CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                  "--remote-debugging-pipe", "--window-size=1024,900", "about:blank"]
+                  "--remote-debugging-pipe", "--window-size=1024,900"]
 
 
 def chromium_path():
@@ -51,7 +52,7 @@ def chromium_path():
         path = shutil.which(name)
         if path:
             return path
-    raise unittest.SkipTest("no chromium: scripts/install-deps installs it")
+    raise RuntimeError("no chromium to run the page in: scripts/install-deps installs it")
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -98,15 +99,14 @@ class Browser:
         self._from_browser, from_browser_w = os.pipe()
 
         def pipes_on_3_and_4():
-            # Out of the way first, so that neither lands on the other.
-            a, b = os.dup(to_browser_r), os.dup(from_browser_w)
-            a, b = (os.dup(a) if a < 5 else a), (os.dup(b) if b < 5 else b)
-            os.dup2(a, 3)
-            os.dup2(b, 4)
+            # Copies above both first, so that neither lands on the other.
+            commands = fcntl.fcntl(to_browser_r, fcntl.F_DUPFD, 10)
+            answers = fcntl.fcntl(from_browser_w, fcntl.F_DUPFD, 10)
+            os.dup2(commands, 3)
+            os.dup2(answers, 4)
 
-        self.proc = subprocess.Popen([chromium_path()] + CHROMIUM_FLAGS[:-1] + ["--user-data-dir=" + self.profile,
-                                                                               CHROMIUM_FLAGS[-1]],
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        argv = [chromium_path()] + CHROMIUM_FLAGS + ["--user-data-dir=" + self.profile, "about:blank"]
+        self.proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL, preexec_fn=pipes_on_3_and_4, close_fds=False)
         os.close(to_browser_r)
         os.close(from_browser_w)
