@@ -1,6 +1,7 @@
 #include <new>
 
 #include "console/console.hpp"
+#include "console/keys.hpp"
 #include "console/program_exit.hpp"
 #include "editor/editor.hpp"
 #include "shell/shell.hpp"
@@ -37,6 +38,17 @@ void draw_main_menu() {
   con_puts("Enter your choice: ");
 }
 
+// Ctrl+Z is the editor's undo; at the menu, with nothing to undo, it tells
+// which key suspends (in the window: puts the window out of the way), on a
+// line of its own until the next key.
+void show_suspend_hint() {
+  con_goto(19, 30);
+  con_puts("Nothing to undo here; ");
+  con_puts(SUSPEND_KEY_NAME);
+  con_puts(build_profile->graphics ? " minimises the window." : " suspends.");
+  con_goto(17, 49);
+}
+
 void play_loop() {
   song_catalogue();
   while (load_stop == 0) {
@@ -62,9 +74,13 @@ void obtain_help_images() {
 
 void main_menu() {
   if (build_profile->has_help) obtain_help_images();
+  bool suspend_hint = false;
   for (;;) {
     draw_main_menu();
-    switch (con_getche()) {
+    if (suspend_hint) show_suspend_hint();
+    const int16_t choice = con_getche();
+    suspend_hint = choice == -1;  // Ctrl+Z
+    switch (choice) {
       case '1':
         song_setup();
         editor_run();
