@@ -6,6 +6,7 @@
 #include <string>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <system_error>
 
@@ -17,7 +18,8 @@
 #include "shell/shell.hpp"
 #include "songfile/music_folder.hpp"
 #include "songfile/recovery.hpp"
-#include "stave/note_font.hpp"
+#include "screen/note_font.hpp"
+#include "songfile/songfile.hpp"
 #include "state/state.hpp"
 
 namespace {
@@ -77,6 +79,17 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
     std::fputs(command.to_stderr.c_str(), stderr);
     return command.exit_code;
   }
+  // A song to open is read now, so that one that cannot be opened is said
+  // on the terminal as it was, with the `staverly` command's exit codes.
+  std::optional<SongToOpen> song;
+  if (!command.song_path.empty()) {
+    SongFileRead read = song_file_read(command.song_path);
+    if (read.outcome != SongFileRead::Outcome::READ) {
+      std::fprintf(stderr, "%s: %s: %s\n", profile.program_name, command.song_path.c_str(), read.reason.c_str());
+      return read.outcome == SongFileRead::Outcome::NOT_A_SONG ? DATA_EXIT_CODE : NO_INPUT_EXIT_CODE;
+    }
+    song = SongToOpen{command.song_path, std::move(read.bytes)};
+  }
   build_profile = &profile;
   program_dir = directory_of_program();
   // Started from the desktop: songs go to the music folder, not loose in the
@@ -105,7 +118,7 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
   int code = 0;
   bool started = true;
   try {
-    code = program_run();
+    code = program_run(song ? &*song : nullptr);
   } catch (const ProgramExit& e) {
     code = e.code;
   } catch (const NoteFontError& e) {

@@ -14,8 +14,8 @@ struct CommandForm {
 
 const std::map<std::string, CommandForm> COMMANDS = {
     {"play", {1, "a song", {"--from", "--to", "--loop"}}},
-    {"export", {2, "a song and the file to make", {"--from", "--to"}}},
-    {"import", {2, "the file to read and the song to make", {"--track", "--channel", "--transpose", "--force"}}},
+    {"export", {2, "a song and the file to make", {"--from", "--to", "--meter", "--title"}}},
+    {"import", {2, "the file to read and the song to make", {"--track", "--channel", "--transpose", "--force", "--tune", "--voice"}}},
     {"info", {1, "a song", {"--notes"}}},
 };
 
@@ -105,6 +105,15 @@ ParsedArgs cli_parse(const std::vector<std::string>& arguments) {
       if (word == "--track") args.track = *n;
       if (word == "--channel") args.channel = *n;
       if (word == "--transpose") args.transpose = *n;
+      continue;
+    }
+    if (word == "--tune" || word == "--voice" || word == "--meter" || word == "--title") {
+      if (!value) {
+        if (i + 1 == arguments.size()) return fail(word + " needs a value");
+        value = arguments[++i];
+      }
+      if (value->empty()) return fail(word + " needs a value");
+      (word == "--tune" ? args.tune : word == "--voice" ? args.voice : word == "--meter" ? args.meter : args.title) = *value;
       continue;
     }
     if (value) return fail(word + " takes no value");

@@ -11,6 +11,8 @@ struct CliArgs {
   std::optional<int> from, to;     // first and last note played or exported, numbered from 0
   int track = 0, channel = 0;      // MIDI track (1 the first) and channel (1-16); 0 chooses
   int transpose = 0;               // semitones added on import
+  std::string tune, voice;         // ABC tune (its X: number) and voice on import; empty: the first
+  std::string meter, title;        // the meter ("3/4", "none") and title of a score made by export
   bool loop = false, force = false, notes = false, help = false, version = false;
 };
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "cli/args.hpp"
 #include "cli/play.hpp"
 #include "cli/report.hpp"
+#include "interchange/abc.hpp"
 #include "interchange/interchange.hpp"
 #include "interchange/play_string.hpp"
 #include "songfile/disk.hpp"
@@ -32,14 +34,16 @@ Commands:
   play SONG.sng [--from N] [--to N] [--loop]
       Play the song through the sound device (silently in time without one).
       On a terminal a status line shows the time and the note playing.
-  export SONG.sng OUT [--from N] [--to N]
+  export SONG.sng OUT [--from N] [--to N] [--meter M] [--title T]
       Write the song in the format OUT's name asks for:
         .wav .flac .ogg   48000 Hz mono sound, as the speaker plays it
         .mid .midi        Standard MIDI File, the song's exact pitches and ticks
         .txt .mml  or -   PLAY string (BASIC music macro language); - for standard output
-  import IN OUT.sng [--track N] [--channel N] [--transpose S] [--force]
-      Make a song from a MIDI file (.mid .midi) or a PLAY string (.txt .mml,
-      or - for standard input).
+        .abc              ABC tune, notes spelled and barred by the meter
+        .musicxml .xml    MusicXML score for notation programs
+  import IN OUT.sng [--track N] [--channel N] [--tune X] [--voice V] [--transpose S] [--force]
+      Make a song from a MIDI file (.mid .midi), an ABC tune (.abc) or a
+      PLAY string (.txt .mml, or - for standard input).
   info SONG.sng [--notes]
       Notes, rests, length and range of the song; --notes lists every entry.
 
@@ -48,6 +52,10 @@ Options:
   --loop             play again from the start until stopped
   --track N          MIDI track to import, 1 the first (default: the one with most notes)
   --channel N        MIDI channel to import, 1-16 (default: the one with most notes)
+  --tune X           ABC tune to import by its X: number (default: the first)
+  --voice V          ABC voice to import by its V: name (default: the first)
+  --meter M          meter of an ABC or MusicXML score: 3/4, 6/8, none (default 4/4)
+  --title T          title of an ABC or MusicXML score (default: OUT's name)
   --transpose S      semitones up (or down, below 0) on import
   --force            replace an existing OUT.sng
   --notes            list each entry: index, Hz, nearest note and cents, ticks, ms
@@ -118,16 +126,55 @@ int run_info(const CliArgs& args) {
   return std::fflush(stdout) == 0 ? 0 : EXIT_CANNOT_CREATE;
 }
 
+// "3/4", "6/8", "C", "none": a meter a score can be barred by.
+bool read_meter(const std::string& text, ScoreDetails& details) {
+  if (text == "none") {
+    details.free_meter = true;
+    return true;
+  }
+  if (text == "C" || text == "C|") {
+    details.beats_per_measure = text == "C" ? 4 : 2;
+    details.beat_unit = text == "C" ? 4 : 2;
+    return true;
+  }
+  const size_t slash = text.find('/');
+  if (slash == std::string::npos || slash == 0 || slash + 1 == text.size() || slash > 2 || text.size() - slash - 1 > 2) return false;
+  int beats = 0, unit = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == slash) continue;
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    (i < slash ? beats : unit) = (i < slash ? beats : unit) * 10 + (text[i] - '0');
+  }
+  if (beats < 1 || beats > 64 || unit < 1 || unit > 64 || (unit & (unit - 1)) != 0) return false;
+  details.beats_per_measure = beats;
+  details.beat_unit = unit;
+  return true;
+}
+
 int run_export(const CliArgs& args) {
   const std::string& path = args.files[0];
   const std::string& out = args.files[1];
   if (song_format(out) == SongFormat::UNKNOWN) {
-    return usage_error(out + ": the name must end in .wav, .flac, .ogg, .mid, .midi, .txt or .mml (or be -)");
+    return usage_error(out + ": the name must end in .wav, .flac, .ogg, .mid, .midi, .txt, .mml, .abc, .musicxml or .xml (or be -)");
+  }
+  ScoreDetails details;
+  details.title = args.title;
+  if (!args.meter.empty()) {
+    if (song_format(out) != SongFormat::ABC && song_format(out) != SongFormat::MUSICXML) {
+      return usage_error("--meter is for ABC and MusicXML scores");
+    }
+    if (!read_meter(args.meter, details)) {
+      return usage_error("--meter takes a meter such as 3/4 or 6/8 (a beat of 1 to 64, a power of two) or none, not '" +
+                         args.meter + "'");
+    }
+  }
+  if (!args.title.empty() && song_format(out) != SongFormat::ABC && song_format(out) != SongFormat::MUSICXML) {
+    return usage_error("--title is for ABC and MusicXML scores");
   }
   LoadedSong song = load_song(path);
   if (song.exit_code != 0) return song.exit_code;
   if (const int code = select_notes(args, path, song.played); code != 0) return code;
-  const ExportResult result = export_song(out, song.played);
+  const ExportResult result = export_song(out, song.played, {}, details);
   if (!result.error.empty()) {
     say(out, result.error);
     return EXIT_CANNOT_CREATE;
@@ -157,11 +204,14 @@ int run_import(const CliArgs& args) {
   const std::string& in = args.files[0];
   const std::string& out = args.files[1];
   const SongFormat format = song_format(in);
-  if (format != SongFormat::MIDI && format != SongFormat::PLAY) {
-    return usage_error(in + ": the name must end in .mid, .midi, .txt or .mml (or be -)");
+  if (format != SongFormat::MIDI && format != SongFormat::PLAY && format != SongFormat::ABC) {
+    return usage_error(in + ": the name must end in .mid, .midi, .abc, .txt or .mml (or be -)");
   }
-  if (format == SongFormat::PLAY && (args.track != 0 || args.channel != 0)) {
+  if (format != SongFormat::MIDI && (args.track != 0 || args.channel != 0)) {
     return usage_error("--track and --channel are for MIDI files");
+  }
+  if (format != SongFormat::ABC && (!args.tune.empty() || !args.voice.empty())) {
+    return usage_error("--tune and --voice are for ABC files");
   }
   if (!args.force && ::access(out.c_str(), F_OK) == 0) {
     say(out, "already exists (--force replaces it)");
@@ -176,6 +226,9 @@ int run_import(const CliArgs& args) {
   ReadNotes read;
   if (format == SongFormat::MIDI) {
     read = midi_read(bytes, MidiReadOptions{args.track, args.channel, args.transpose, max_notes});
+  } else if (format == SongFormat::ABC) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    read = abc_read(text, AbcReadOptions{args.tune, args.voice, args.transpose, max_notes});
   } else {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     read = play_string_read(text, PlayReadOptions{args.transpose, max_notes});

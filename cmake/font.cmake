@@ -28,7 +28,12 @@ target_sources(staverly_window PRIVATE ${BUILTIN_FONT_CPP})
 # is defined after this file is read, hence the deferred calls.
 if(BUILD_TESTING)
   cmake_language(DEFER CALL target_link_libraries staverly_tests PRIVATE staverly_font_source)
-  cmake_language(DEFER CALL target_compile_definitions staverly_tests PRIVATE
-    "STAVERLY_ASSETS_DIR=\"${CMAKE_SOURCE_DIR}/assets\"" "STAVERLY_BUILD_DIR=\"${CMAKE_BINARY_DIR}\"")
+  # Only the two font tests see these paths, so the rest of the test program
+  # compiles the same in every checkout and build folder.
+  set_source_files_properties(
+    ${CMAKE_SOURCE_DIR}/tests/unit/window_font_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/unit/stave_note_font_test.cpp
+    PROPERTIES COMPILE_DEFINITIONS
+    "STAVERLY_ASSETS_DIR=\"${CMAKE_SOURCE_DIR}/assets\";STAVERLY_BUILD_DIR=\"${CMAKE_BINARY_DIR}\"")
   cmake_language(DEFER CALL add_dependencies staverly_tests note_font)
 endif()

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <system_error>
 
 #include "console/program_exit.hpp"
@@ -25,6 +26,22 @@ static_assert(std::atomic<int>::is_always_lock_free);
 const int ending_event = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 std::atomic<int> hangup_watched{-1};
 std::atomic<void (*)()> before_dying_hook{nullptr};
+
+// The keyboard taking its bytes in during the waits of one thread.
+struct InputWatch {
+  int fd = -1;
+  void (*take_in)(void*) = nullptr;
+  void* context = nullptr;
+  std::thread::id thread;
+};
+std::mutex input_watch_mutex;
+InputWatch input_watch;
+
+InputWatch input_watch_here() {
+  std::lock_guard lock(input_watch_mutex);
+  if (input_watch.fd < 0 || input_watch.thread != std::this_thread::get_id()) return {};
+  return input_watch;
+}
 
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction saved_actions[std::size(ending_signals)];
@@ -81,20 +98,32 @@ int ending_fd() { return ending_event; }
 
 void ending_watch_hangup(int fd) { hangup_watched.store(fd); }
 
+void ending_watch_input(int fd, void (*take_in)(void*), void* context) {
+  std::lock_guard lock(input_watch_mutex);
+  input_watch = fd >= 0 && take_in != nullptr ? InputWatch{fd, take_in, context, std::this_thread::get_id()}
+                                              : InputWatch{};
+}
+
 Waited ending_wait(int fd, short events, Clock::time_point until) {
+  const InputWatch input = input_watch_here();
   for (;;) {
     if (ending_signal() != 0) return Waited::ending;
-    pollfd fds[3];
+    pollfd fds[4];
     nfds_t count = 0;
     fds[count++] = pollfd{ending_event, POLLIN, 0};
     const int hangup = hangup_watched.load();
     const nfds_t hangup_at = count;
     if (hangup >= 0) fds[count++] = pollfd{hangup, 0, 0};  // only hangups and errors are reported
+    const nfds_t input_at = count;
+    if (input.fd >= 0) fds[count++] = pollfd{input.fd, POLLIN, 0};
     const nfds_t fd_at = count;
     if (fd >= 0) fds[count++] = pollfd{fd, events, 0};
     const timespec left = time_left(until);
     const int ready = ppoll(fds, count, &left, nullptr);
     if (ready < 0 && errno != EINTR) return Waited::time_up;  // cannot wait: the time counts as up
+    if (ready > 0 && input.fd >= 0 && (fds[input_at].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      input.take_in(input.context);
+    }
     if (ready > 0 && hangup >= 0 && (fds[hangup_at].revents & (POLLHUP | POLLERR)) != 0) ending_ask(SIGHUP);
     if (ending_signal() != 0) return Waited::ending;
     if (ready > 0 && fd >= 0 && fds[fd_at].revents != 0) return Waited::ready;

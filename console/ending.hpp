@@ -26,6 +26,14 @@ int ending_fd();
 // in every wait below; -1 for none.
 void ending_watch_hangup(int fd);
 
+// The keyboard's bytes taken in as they arrive, even while a wait below
+// holds the program (a tone sounding): every wait on the thread that calls
+// this calls take_in(context) whenever fd has bytes or has hung up, and goes
+// on waiting. The terminal stamps each byte's arrival so, and tells a lone
+// Esc from Alt+key by the gap between the bytes, not between its reads.
+// take_in must not throw; fd -1 lets the watch go.
+void ending_watch_input(int fd, void (*take_in)(void* context), void* context);
+
 enum class Waited { ready, time_up, ending };
 // Waits until fd (-1: none) is ready for the poll events asked, until the
 // clock reaches `until`, or until an ending is asked (before or meanwhile),

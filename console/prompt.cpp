@@ -156,10 +156,22 @@ int16_t prompt_convert(const char* format, const char* line, void* address) {
   return 0;
 }
 
-int16_t prompt_read(const char* format, void* address) {
-  char line[PROMPT_LINE_MAX + 1];
+namespace {
+
+// Where the last line's echo began, and where it ended: the cell after its
+// last character, before the line ended.
+struct EchoExtent {
+  int16_t row = 0, col = 0, end_row = 0, end_col = 0;
+};
+EchoExtent last_echo;
+
+}  // namespace
+
+int16_t prompt_read_line(char* line) {
   int length = 0;
   bool ended = false;  // Ctrl-Z: the input has ended
+  last_echo.row = last_echo.end_row = con_screen().cursor_row;
+  last_echo.col = last_echo.end_col = con_screen().cursor_col;
   for (;;) {
     int16_t ch = con_getch();
     if (ch == CTRL_C) {
@@ -183,9 +195,31 @@ int16_t prompt_read(const char* format, void* address) {
     con_putc(static_cast<uint8_t>(ch));
     line[length++] = static_cast<char>(ch);
   }
+  last_echo.end_row = con_screen().cursor_row;
+  last_echo.end_col = con_screen().cursor_col;
   con_putc(ENTER);
   con_putc(LINE_FEED);
   line[length] = '\0';
-  if (ended) return -1;
+  return ended ? -1 : 1;
+}
+
+int16_t prompt_read(const char* format, void* address) {
+  char line[PROMPT_LINE_MAX + 1];
+  if (prompt_read_line(line) < 0) return -1;
   return prompt_convert(format, line, address);
+}
+
+void prompt_blank_overflow() {
+  EchoExtent e = last_echo;
+  // An answer that filled its row to the last column left the cursor at the
+  // start of the next row without writing there.
+  if (e.end_col == 0 && e.end_row > e.row) {
+    --e.end_row;
+    e.end_col = SCREEN_COLS;
+  }
+  if (e.end_row <= e.row) return;
+  constexpr int16_t last_col = SCREEN_COLS - 1;
+  con_clear_window(e.row, e.col, e.row, last_col);
+  if (e.end_row - 1 > e.row) con_clear_window(static_cast<int16_t>(e.row + 1), 0, static_cast<int16_t>(e.end_row - 1), last_col);
+  con_clear_window(e.end_row, 0, e.end_row, static_cast<int16_t>(e.end_col - 1));
 }

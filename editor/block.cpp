@@ -8,7 +8,7 @@
 #include "editor/editor.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
-#include "stave/stave.hpp"
+#include "screen/stave.hpp"
 
 namespace {
 
@@ -22,6 +22,7 @@ constexpr const char* REFUSE_INSERT_POINT = "Insert refused: no such note";
 constexpr const char* REFUSE_INSERT_FULL = "Insert refused: song is full";
 constexpr const char* REFUSE_INSERT_BLOCK = "Insert refused: block past end";
 constexpr const char* REFUSE_DELETE = "Delete refused: block too long";
+constexpr const char* REFUSE_DELETE_BLOCK = "Delete refused: block past end";
 
 // The block part of the status row, columns 20-55.
 void show_refusal(const char* message) {
@@ -64,12 +65,25 @@ int16_t default_to_last_note(int16_t answer) {
 // The last index the song arrays hold in this build.
 int last_index() { return song_capacity() - 1; }
 
+// Whether the notes first ... first + length - 1 are all notes of the song.
+// A start equal to the count is taken as an answer, but it names the empty
+// entry after the last note (or one the Left arrow has left behind): copied
+// or deleted, it would put an empty entry into the song, where playing
+// stops, or take away a note outside the block.
+bool inside_song(int first, int length) { return first >= 0 && length > 0 && first + length <= song_count; }
+
 }  // namespace
+
+void status_notice(const std::string& text) {
+  show_refusal(text.c_str());
+  con_goto(cursor_row, cursor_col);
+}
 
 void block_set_start() {
   ask("Enter start count for defined block,", "or hit return for last note entered: ");
   int16_t answer = block_start;  // Enter alone keeps the earlier start
   prompt_read("%d", &answer);
+  prompt_blank_overflow();
   answer = default_to_last_note(answer);
   if (answer < 0) {
     show_refusal(REFUSE_START);
@@ -87,6 +101,7 @@ void block_set_end() {
   ask("Enter end count for defined block,", "or hit return for last note entered: ");
   int16_t answer = block_end;  // Enter alone keeps the earlier end
   prompt_read("%d", &answer);
+  prompt_blank_overflow();
   answer = default_to_last_note(answer);
   int length = answer + 1 - block_start;
   if (answer < 0) {
@@ -108,14 +123,17 @@ void block_set_end() {
 void block_insert() {
   ask("Enter count after which to insert defined block,", "or hit return for last note entered: ");
   prompt_read("%d", &insert_after);
+  prompt_blank_overflow();
   if (insert_after == 0) insert_after = static_cast<int16_t>(song_count - 1);
   if (block_defined != 0) {
     // The start may have moved since the length was taken, and the song may
     // have shrunk under an old block: check every index the copy touches.
     int length = block_length;
-    if (insert_after < -1 || insert_after > song_count) {
+    // After the last note at most: a point further on would leave an
+    // empty entry in the song before the copy.
+    if (insert_after < -1 || insert_after > song_count - 1) {
       show_refusal(REFUSE_INSERT_POINT);
-    } else if (length <= 0 || block_start < 0 || block_start + length - 1 > last_index()) {
+    } else if (!inside_song(block_start, length)) {
       show_refusal(REFUSE_INSERT_BLOCK);
     } else if (song_count + length > last_index()) {
       show_refusal(REFUSE_INSERT_FULL);
@@ -153,6 +171,7 @@ void block_delete() {
   con_puts("Do you wish to delete the defined block? (Y/N): ");
   char answer = 0;
   prompt_read("%c", &answer);
+  prompt_blank_overflow();
   if ((answer == 'y' || answer == 'Y') && block_defined != 0) {
     int length = block_length;
     // The notes after the block close up from block_start on; with a start
@@ -161,6 +180,8 @@ void block_delete() {
     int last_written = block_start + moved - 1;
     if (length <= 0 || length > song_count || block_start < 0 || block_end < -1 || last_written > last_index()) {
       show_refusal(REFUSE_DELETE);
+    } else if (!inside_song(block_start, length) || block_end >= song_count) {
+      show_refusal(REFUSE_DELETE_BLOCK);
     } else {
       for (int i = 0; i < moved; ++i) {
         song_pitch[block_start + i] = song_pitch[block_end + 1 + i];

@@ -6,9 +6,9 @@
 #include "editor/undo.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
-#include "stave/glyphs.hpp"
-#include "stave/help.hpp"
-#include "stave/stave.hpp"
+#include "screen/glyphs.hpp"
+#include "screen/key_summary.hpp"
+#include "screen/stave.hpp"
 
 namespace {
 
@@ -230,6 +230,7 @@ void play() {
   con_puts("or the entire song so far? (D/S): ");
   char answer = 0;  // a Ctrl-Z stores nothing and plays the song
   prompt_read("%c", &answer);
+  prompt_blank_overflow();
   if (answer == 'd' || answer == 'D') {
     block_play();
   } else {
@@ -379,17 +380,20 @@ void clear_modifiers() {
   sel_dotted = 0;
 }
 
-void editor_run() {
+void editor_run(EditorStart start) {
   // Esc discards the song and starts a fresh editor on a new one; the
   // fresh editor's Q ends them all at once.
   for (;;) {
-    cursor_row = START_ROW;
-    cursor_col = START_COL;
-    // The mark is placed by reading its cell first: the console cursor still
-    // stands wherever the set-up questions left it (beside the time
-    // signature, on the frame, in the builds without the help line), and
-    // nothing may be written there.
-    stave_place_cursor(START_ROW, START_COL);
+    if (start == EditorStart::FRESH_STAVE) {
+      cursor_row = START_ROW;
+      cursor_col = START_COL;
+      // The mark is placed by reading its cell first: the console cursor
+      // still stands wherever the set-up questions left it (beside the time
+      // signature, on the frame, in the builds without the help line), and
+      // nothing may be written there.
+      stave_place_cursor(START_ROW, START_COL);
+    }
+    start = EditorStart::FRESH_STAVE;  // Esc's new song starts on a fresh stave
     // The history belongs to this run: Esc and Q end it.
     undo_history_clear();
     Outcome outcome = Outcome::stay;

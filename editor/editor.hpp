@@ -2,16 +2,27 @@
 // The score editor: the set-up questions of a song, command loop, note
 // entry, the defined block.
 #include <cstdint>
+#include <span>
+#include <string>
 
 // Set-up questions: a fresh song, its stave, and the clef, octave and time
 // signature asked for; the editor's O and T keys ask again.
 void song_setup();
+// The same questions for a song opened from a file (path, its bytes): the
+// song is read in place of the one in memory and drawn on the stave under
+// the answers. Where the song's lengths suggest a tempo, an empty answer to
+// the tempo question takes it.
+void song_setup_opened(const std::string& path, std::span<const uint8_t> bytes);
 void ask_clef();
 void ask_octave();
-void ask_time_signature();
+// suggest_from_song: the tempo question's empty answer takes the tempo the
+// song's lengths suggest, if they suggest one.
+void ask_time_signature(bool suggest_from_song = false);
 
-// Command loop.
-void editor_run();
+// Command loop. A fresh stave gets the mark at the bottom line of its first
+// column; a song drawn on it keeps the mark where the drawing left it.
+enum class EditorStart { FRESH_STAVE, SONG_DRAWN };
+void editor_run(EditorStart start = EditorStart::FRESH_STAVE);
 void show_note_glyph();
 void show_rest_glyph();
 void clear_modifiers();
@@ -29,6 +40,10 @@ void hear_in_loop();
 // W: the song exported to a file named at the prompt, its format by the
 // name's extension.
 void export_from_editor();
+
+// A short notice in the block field of the status row, until the next block
+// question takes it away.
+void status_notice(const std::string& text);
 
 // The defined block.
 void block_set_start();

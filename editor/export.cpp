@@ -1,8 +1,11 @@
 // W: the song in memory exported from the editor, in the format its name's
 // extension asks for, by the same writer as the `staverly export` command.
-// The question takes the prompt rows, which are blanked afterwards; a
-// failure, or what a format could not hold, is said there and waits for a
-// key, as a failed save does.
+// The question takes the prompt rows, which are blanked afterwards; a file
+// already there is replaced only once the user says so; a failure, or what a
+// format could not hold, is said there and waits for a key, as a failed save
+// does.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,7 +17,7 @@
 #include "interchange/interchange.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
-#include "stave/stave.hpp"
+#include "screen/stave.hpp"
 
 namespace {
 
@@ -33,30 +36,60 @@ SongTiming song_timing() {
   return SongTiming{measure_ticks / beat_ticks, whole_ticks / beat_ticks, whole_ticks / 4};
 }
 
-// The text on the message rows, broken between words where it can, then
-// "(press a key)"; a text too long for the rows is cut before that.
-void tell_and_wait(std::string text) {
+// The text on the message rows, broken between words where it can; a text
+// too long for the rows is cut before its last words, `ending`.
+void show_on_message_rows(const std::string& text, const std::string& ending) {
   const size_t width = LAST_COL - TEXT_COL + 1;
   const size_t rows = PROMPT_BOTTOM - MESSAGE_ROW + 1;
   std::vector<std::string> lines;
-  std::string rest = text + PRESS_A_KEY;
+  std::string rest = text + ending;
   while (rest.size() > width && lines.size() + 1 < rows) {
     size_t cut = rest.rfind(' ', width);
     // A word longer than a row (a long name) is cut where the row ends.
-    const size_t next_word = cut == std::string::npos ? rest.size() : rest.find(' ', cut + 1) - cut - 1;
+    const size_t word_end = cut == std::string::npos ? rest.size() : rest.find(' ', cut + 1);
+    const size_t next_word = (word_end == std::string::npos ? rest.size() : word_end) - cut - 1;
     if (cut == std::string::npos || cut == 0 || next_word > width) cut = width;
     lines.push_back(rest.substr(0, cut));
     rest.erase(0, cut + (rest[cut] == ' ' ? 1 : 0));
   }
-  if (rest.size() > width) rest = rest.substr(0, width - std::string(PRESS_A_KEY).size()) + PRESS_A_KEY;
+  if (rest.size() > width) rest = rest.substr(0, width - ending.size()) + ending;
   lines.push_back(rest);
-  // A long name typed may have run on into the message rows.
   con_clear_window(MESSAGE_ROW, 0, PROMPT_BOTTOM, SCREEN_COLS - 1);
   for (size_t i = 0; i < lines.size(); ++i) {
     con_goto(static_cast<int16_t>(MESSAGE_ROW + i), TEXT_COL);
     con_puts(lines[i].c_str());
   }
+}
+
+// The text, then "(press a key)", waiting for that key.
+void tell_and_wait(const std::string& text) {
+  show_on_message_rows(text, PRESS_A_KEY);
   con_read_key();
+}
+
+// Asked before a file already there is replaced: one key, and any key but Y
+// keeps the file. A directory is no file to replace, and a name of no format
+// is never written: for those the export says why it cannot write.
+bool may_replace(const std::string& name, const std::string& path) {
+  struct stat st {};
+  if (song_format(path) == SongFormat::UNKNOWN) return true;
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
+  show_on_message_rows(name + " exists; replace it?", " (Y/N)");
+  const uint8_t key = con_read_key();
+  return key == 'y' || key == 'Y';
+}
+
+// The name as typed, whole: a name may hold blanks, and those before and
+// after it are slips of the keyboard that no file name needs.
+std::string typed_name() {
+  char line[PROMPT_LINE_MAX + 1] = "";
+  if (prompt_read_line(line) < 0) return {};  // Ctrl-Z: nothing is exported
+  std::string name = line;
+  const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!name.empty() && is_blank(name.back())) name.pop_back();
+  size_t first = 0;
+  while (first < name.size() && is_blank(name[first])) ++first;
+  return name.substr(first);
 }
 
 }  // namespace
@@ -64,15 +97,14 @@ void tell_and_wait(std::string text) {
 void export_from_editor() {
   con_goto(QUESTION_ROW, TEXT_COL);
   con_puts("Export to: ");
-  char typed[PROMPT_WORD_BYTES] = "";
-  prompt_read("%s", typed);  // Enter alone or Ctrl-Z: nothing is exported
-  const std::string name = typed;
+  const std::string name = typed_name();  // Enter alone: nothing is exported
+  const std::string path = cp437_to_utf8(name);
   if (name == "-") {
     // The command writes a PLAY string to its standard output for "-"; here
     // that is the screen.
     tell_and_wait("Cannot export -: standard output is the screen; name a file");
-  } else if (!name.empty()) {
-    const ExportResult result = export_song(cp437_to_utf8(name), song_notes(), song_timing());
+  } else if (!name.empty() && may_replace(name, path)) {
+    const ExportResult result = export_song(path, song_notes(), song_timing());
     if (!result.error.empty()) {
       tell_and_wait("Cannot export " + name + ": " + utf8_to_screen_text(result.error));
     } else if (!result.warning.empty()) {

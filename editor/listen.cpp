@@ -10,7 +10,7 @@
 #include "editor/editor.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
-#include "stave/geometry.hpp"
+#include "screen/geometry.hpp"
 
 namespace {
 

@@ -3,17 +3,16 @@
 #include <cstdint>
 
 #include "console/console.hpp"
+#include "console/program_exit.hpp"
 #include "editor/editor.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
-#include "stave/glyphs.hpp"
-#include "stave/stave.hpp"
+#include "screen/glyphs.hpp"
+#include "screen/layout.hpp"
+#include "screen/stave.hpp"
 
 namespace {
 
-// The last column an entry's glyph is drawn in: where the mark stands while
-// the stave scrolls.
-constexpr int16_t GLYPH_LAST_COL = STAVE_SCROLL_KEEP_COL;
 // The stave's right end; nothing right of it scrolls.
 constexpr int16_t STAVE_RIGHT_END = STAVE_FRAME_RIGHT_COL;
 
@@ -41,6 +40,11 @@ uint8_t accidental_glyph(int16_t row) {
   if (!sharp && !flat) return 0;
   if (sel_sharp != 0 && sel_flat != 0) return glyphs.acc_natural;
   return sharp ? glyphs.acc_sharp : glyphs.acc_flat;
+}
+
+// The count past the entry just written; at the last index it stays.
+void count_the_entry() {
+  if (song_count < song_capacity() - 1) song_count = static_cast<int16_t>(song_count + 1);
 }
 
 void clear_one_shot_flags() { sel_rest = sel_flat = sel_natural = sel_sharp = sel_dotted = 0; }
@@ -88,13 +92,13 @@ void note_enter(int16_t row) {
   const uint8_t accidental = accidental_glyph(row);
   const int16_t glyph_col = static_cast<int16_t>(cursor_col + (accidental != 0 ? 1 : 0));
   if (accidental != 0) con_putc(accidental);
-  if (glyph_col > GLYPH_LAST_COL) {
-    // Near the right end the area scrolls until the entry's glyph can stand
-    // at the mark's column, with its accidental, dot or key mark left of it.
-    // Drawn any further right, the advance that follows would put the mark
-    // on the glyph and the next entry would erase it.
-    const int scrolls = (glyph_col < STAVE_RIGHT_END ? glyph_col : STAVE_RIGHT_END) - GLYPH_LAST_COL;
-    for (int i = 0; i < scrolls; ++i) {
+  // Near the right end the area scrolls until the entry's glyph can stand
+  // at the mark's column, with its accidental, dot or key mark left of it.
+  // Drawn any further right, the advance that follows would put the mark on
+  // the glyph and the next entry would erase it.
+  const int32_t scrolls = stave_scrolls_to_reach(glyph_col < STAVE_RIGHT_END ? glyph_col : STAVE_RIGHT_END);
+  if (scrolls > 0) {
+    for (int32_t i = 0; i < scrolls; ++i) {
       if (i > 0) con_putc(under_cursor);  // the mark must be off the screen while it scrolls
       stave_scroll_left();  // leaves cursor_col at the mark's column, the console cursor on the mark
     }
@@ -117,14 +121,21 @@ void note_enter(int16_t row) {
   stave_erase_column(cursor_col, STAVE_HIGHEST_MARK_ROW);
   con_goto(row, cursor_col);
 
-  play_tone(song_pitch[song_count], song_duration[song_count]);
+  try {
+    play_tone(song_pitch[song_count], song_duration[song_count]);
+  } catch (const ProgramExit&) {
+    // Ended from outside while the entry sounds: it stands on the stave
+    // already, so the song kept for recovery holds it too.
+    count_the_entry();
+    throw;
+  }
 
   measure_fill = static_cast<int16_t>(measure_fill + song_duration[song_count]);
 
   blank_modifier_lines(1);
   clear_one_shot_flags();
 
-  if (song_count < song_capacity() - 1) song_count = static_cast<int16_t>(song_count + 1);
+  count_the_entry();
 }
 
 void note_hear() {

@@ -1,9 +1,15 @@
+#include <algorithm>
+#include <optional>
+
 #include "console/console.hpp"
 #include "console/prompt.hpp"
 #include "editor/editor.hpp"
+#include "editor/song_view.hpp"
+#include "songfile/songfile.hpp"
+#include "sound/notation.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
-#include "stave/stave.hpp"
+#include "screen/stave.hpp"
 
 namespace {
 
@@ -18,6 +24,7 @@ char ask_char(int16_t row, const char* question) {
   con_puts(question);
   char answer = 0;
   prompt_read("%c", &answer);
+  prompt_blank_overflow();
   return answer;
 }
 
@@ -27,6 +34,7 @@ void ask_number(int16_t row, const char* question, int16_t& value, int16_t low, 
   con_goto(row, 5);
   con_puts(question);
   prompt_read("%d", &value);
+  prompt_blank_overflow();
   if (value > high || value < low) value = fallback;
 }
 
@@ -38,6 +46,20 @@ void song_setup() {
   ask_clef();
   ask_octave();
   ask_time_signature();
+}
+
+void song_setup_opened(const std::string& path, std::span<const uint8_t> bytes) {
+  song_reset();
+  stave_draw_frame();
+  const int32_t entries = song_open(path, bytes);
+  ask_clef();
+  ask_octave();
+  ask_time_signature(true);
+  stave_show_song(MarkShown::NO);
+  // Never cut silently: the status row says how much of the file was kept.
+  if (entries > song_count) {
+    status_notice("Kept " + std::to_string(song_count) + " of " + std::to_string(entries) + " entries");
+  }
 }
 
 void ask_clef() {
@@ -72,9 +94,15 @@ void ask_octave() {
   }
 }
 
-void ask_time_signature() {
+void ask_time_signature(bool suggest_from_song) {
   ask_number(20, "How many beats per measure? ", measure_ticks, BEATS_MIN, BEATS_MAX, BEATS_DEFAULT);
   ask_number(21, "How many beats per whole note? ", whole_ticks, BEATS_MIN, BEATS_MAX, BEATS_DEFAULT);
+  if (suggest_from_song) {
+    // The tempo question keeps what the variable holds on an empty line.
+    const auto count = static_cast<size_t>(std::clamp<int>(song_count, 0, SONG_CAPACITY_MAX));
+    const std::optional<int16_t> suggested = suggest_tempo(std::span<const uint16_t>(song_duration, count), whole_ticks);
+    if (suggested) tempo = *suggested;
+  }
   ask_number(22, "Enter tempo (0-9): ", tempo, TEMPO_MIN, TEMPO_MAX, TEMPO_DEFAULT);
 
   // The signature is written over whatever an earlier one left there.

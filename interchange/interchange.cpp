@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "interchange/abc.hpp"
 #include "interchange/audio_file.hpp"
+#include "interchange/musicxml.hpp"
 #include "interchange/play_string.hpp"
-#include "songfile/disk.hpp"
+#include "files/safe_write.hpp"
 
 namespace {
 
@@ -34,9 +36,47 @@ std::string count_text(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// The title a score gets when none is given: its file's name without the folder and extension.
+std::string file_title(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+NotationOptions notation_options(std::string_view path, const SongTiming& timing, const ScoreDetails& details) {
+  NotationOptions options;
+  options.title = details.title.empty() ? file_title(path) : details.title;
+  options.free_meter = details.free_meter;
+  if (details.beats_per_measure > 0) {
+    options.beats_per_measure = details.beats_per_measure;
+    options.beat_unit = details.beat_unit;
+  } else {
+    options.beats_per_measure = timing.beats_per_measure;
+    options.beat_unit = timing.beats_per_whole;
+  }
+  options.quarter_ticks = timing.quarter_ticks;
+  return options;
+}
+
+std::string notation_warning(const NotationCounts& counts) {
+  std::string warning;
+  auto add = [&](size_t count, const char* one, const char* many, const char* what) {
+    if (count == 0) return;
+    if (!warning.empty()) warning += "; ";
+    warning += count_text(count, one, many) + what;
+  };
+  add(counts.silent, "note", "notes", " of no length left out");
+  add(counts.unwritable, "note", "notes", " beyond the keys of a staff written as rests");
+  add(counts.untimed, "note", "notes", " timed to the nearest value the notation has");
+  return warning;
+}
+
 }  // namespace
 
-const char* const EXPORT_FORMATS = "WAV (.wav), FLAC (.flac), Ogg (.ogg), MIDI (.mid) or PLAY (.txt, .mml)";
+const char* const EXPORT_FORMATS =
+    "WAV (.wav), FLAC (.flac), Ogg (.ogg), MIDI (.mid), PLAY (.txt, .mml), ABC (.abc) or MusicXML (.musicxml, .xml)";
 
 SongFormat song_format(std::string_view path) {
   if (path == "-") return SongFormat::PLAY;
@@ -46,10 +86,12 @@ SongFormat song_format(std::string_view path) {
   if (extension == ".ogg") return SongFormat::OGG;
   if (extension == ".mid" || extension == ".midi") return SongFormat::MIDI;
   if (extension == ".txt" || extension == ".mml") return SongFormat::PLAY;
+  if (extension == ".abc") return SongFormat::ABC;
+  if (extension == ".musicxml" || extension == ".xml") return SongFormat::MUSICXML;
   return SongFormat::UNKNOWN;
 }
 
-ExportResult export_song(const std::string& path, const Notes& notes, const SongTiming& timing) {
+ExportResult export_song(const std::string& path, const Notes& notes, const SongTiming& timing, const ScoreDetails& details) {
   ExportResult result;
   const SongFormat format = song_format(path);
   std::function<int(int)> write_to;
@@ -75,6 +117,19 @@ ExportResult export_song(const std::string& path, const Notes& notes, const Song
       return result;
     }
     write_to = [text = play.text](int fd) { return write_text(fd, text); };
+  } else if (format == SongFormat::ABC || format == SongFormat::MUSICXML) {
+    const NotationOptions options = notation_options(path, timing, details);
+    std::string text;
+    if (format == SongFormat::ABC) {
+      AbcWritten abc = abc_write(notes, options);
+      result.warning = notation_warning(abc.counts);
+      text = std::move(abc.text);
+    } else {
+      MusicXmlWritten xml = musicxml_write(notes, options);
+      result.warning = notation_warning(xml.counts);
+      text = std::move(xml.text);
+    }
+    write_to = [text = std::move(text)](int fd) { return write_text(fd, text); };
   } else if (format == SongFormat::WAV || format == SongFormat::FLAC || format == SongFormat::OGG) {
     const AudioFormat audio = format == SongFormat::WAV ? AudioFormat::WAV : format == SongFormat::FLAC ? AudioFormat::FLAC : AudioFormat::OGG;
     write_to = [&, audio](int fd) {

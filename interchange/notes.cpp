@@ -70,6 +70,14 @@ NearestKey nearest_key(double freq_hz) {
 
 double key_frequency(double key) { return A4_HZ * std::exp2((key - A4_KEY) / 12.0); }
 
+uint16_t key_song_frequency(double key) {
+  const double hz = std::round(key_frequency(key));
+  if (!(hz >= 1.0)) return 1;
+  if (hz > 65534.0) return 65534;
+  const auto freq = static_cast<uint16_t>(hz);
+  return freq == SONG_END_MARK ? SONG_END_MARK + 1 : freq;
+}
+
 std::string key_name(int key) {
   const int octave = (key >= 0 ? key / 12 : (key - 11) / 12) - 1;
   const int pitch_class = ((key % 12) + 12) % 12;

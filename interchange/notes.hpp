@@ -61,6 +61,9 @@ struct NearestKey {
 NearestKey nearest_key(double freq_hz);
 // The frequency of a key, with a fraction of a semitone.
 double key_frequency(double key);
+// The frequency a song keeps for a key: rounded to whole hertz, at least 1,
+// and never a value that ends the song file (65535) or playback (the end mark).
+uint16_t key_song_frequency(double key);
 // "C4", "F#5", "A0": the key's name with its octave, middle C being C4.
 std::string key_name(int key);
 

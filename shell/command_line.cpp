@@ -80,7 +80,7 @@ std::string aligned(std::string_view left, size_t width, std::string_view right)
 
 std::string help_text(const BuildProfile& profile) {
   const std::string name = profile.program_name;
-  std::string text = "Usage: " + name + " [OPTION]\n";
+  std::string text = "Usage: " + name + " [OPTION] [SONG.sng]\n";
   text += "Write, play and save square-wave melodies on a stave, ";
   text += profile.graphics ? "in a window.\n\n" : "in this terminal.\n\n";
   for (const Option& option : OPTIONS) {
@@ -96,8 +96,8 @@ std::string help_text(const BuildProfile& profile) {
   for (const KeyLine& key : EDITOR_KEYS) text += aligned(key.keys, KEY_COLUMN, key.does);
   if (profile.has_help) text += aligned(KEY_SUMMARY_KEY.keys, KEY_COLUMN, KEY_SUMMARY_KEY.does);
   if (!profile.graphics) text += TERMINAL_ALTERNATIVES;
-  text += "\nSongs are NAME.sng files in the current directory. The " + name + "(1)\n";
-  text += "manual tells more.\n";
+  text += "\nSongs are NAME.sng files in the current directory; SONG.sng opens one on the\n";
+  text += "stave at start. The " + name + "(1) manual tells more.\n";
   return text;
 }
 
@@ -105,6 +105,15 @@ std::string help_text(const BuildProfile& profile) {
 // standard error says where they would be.
 void list_recovered_songs(const BuildProfile& profile, EditorCommand& command) {
   const std::string dir = recovery_dir();
+  // A folder another user could have filled lists nothing: its songs may be forged.
+  if (const int error = dir.empty() ? 0 : recovery_folder_check(dir);
+      error == FOLDER_NOT_OWN || error == FOLDER_OTHERS_MAY_WRITE) {
+    answer(command, "");
+    command.exit_code = 1;
+    command.to_stderr = std::string(profile.program_name) + ": the songs in " + dir +
+                        " are not listed: " + recovery_reason(error) + "\n";
+    return;
+  }
   std::string listing;
   for (const std::string& path : recovered_songs(dir)) listing += path + "\n";
   answer(command, listing);
@@ -125,19 +134,28 @@ void refuse(const BuildProfile& profile, EditorCommand& command, const std::stri
 
 EditorCommand read_command_line(const BuildProfile& profile, std::span<const char* const> args) {
   EditorCommand command;
+  bool options_end = false;  // after "--" every word is a song's path, even one starting with '-'
   for (const char* arg : args) {
     const std::string_view word = arg;
     const Option* found = nullptr;
     for (const Option& option : OPTIONS) {
       if (option.window_only && !profile.graphics) continue;
-      if (word == option.name || (!option.short_name.empty() && word == option.short_name)) found = &option;
+      if (!options_end && (word == option.name || (!option.short_name.empty() && word == option.short_name))) {
+        found = &option;
+      }
     }
     if (found != nullptr) {
       found->apply(profile, command);
-    } else if (word.starts_with('-')) {
+    } else if (!options_end && word == "--") {
+      options_end = true;
+    } else if (!options_end && word.starts_with('-')) {
       refuse(profile, command, "unknown option '" + std::string(word) + "'");
+    } else if (word.empty()) {
+      refuse(profile, command, "the song's name is empty");
+    } else if (!command.song_path.empty()) {
+      refuse(profile, command, "opens one song, not two ('" + command.song_path + "', '" + std::string(word) + "')");
     } else {
-      refuse(profile, command, "takes no file or other argument ('" + std::string(word) + "')");
+      command.song_path = word;
     }
     // --help, --version and a refusal answer at once: what follows is not read.
     if (!command.run) break;

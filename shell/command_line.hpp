@@ -10,6 +10,10 @@
 // The code of a program given an option or argument it does not take
 // (EX_USAGE: 2 already means "not enough memory").
 inline constexpr int USAGE_EXIT_CODE = 64;
+// The codes of a song named on the command line that cannot be read (EX_NOINPUT)
+// or that is no song (EX_DATAERR), as the `staverly` command gives them.
+inline constexpr int NO_INPUT_EXIT_CODE = 66;
+inline constexpr int DATA_EXIT_CODE = 65;
 
 // What the command line asks of an editor. An option that changes how the
 // editor runs is a row of the option table in command_line.cpp and a field
@@ -20,6 +24,7 @@ struct EditorCommand {
   std::string to_stdout;  // the answer to --help or --version
   std::string to_stderr;  // a refusal: one line, then the usage hint
   bool music_folder = false;  // the window build: work in the music folder's songs folder (songfile/music_folder.hpp)
+  std::string song_path;  // a song to open in the editor at start; empty for the main menu
 };
 
 // args: the words after the program's name.

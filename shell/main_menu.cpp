@@ -7,7 +7,7 @@
 #include "shell/shell.hpp"
 #include "songfile/songfile.hpp"
 #include "sound/sound.hpp"
-#include "stave/note_font.hpp"
+#include "screen/note_font.hpp"
 #include "state/state.hpp"
 
 namespace {
@@ -72,8 +72,14 @@ void obtain_help_images() {
 
 }  // namespace
 
-void main_menu() {
+void main_menu(const SongToOpen* song) {
   if (build_profile->has_help) obtain_help_images();
+  if (song != nullptr) {
+    // As after "Create a song": the editor on the song, then the song plays.
+    song_setup_opened(song->path, song->bytes);
+    editor_run(EditorStart::SONG_DRAWN);
+    play_song();
+  }
   bool suspend_hint = false;
   for (;;) {
     draw_main_menu();
@@ -115,14 +121,14 @@ void alter_loop() {
   load_stop = 0;
 }
 
-int program_run() {
+int program_run(const SongToOpen* song) {
   state_clear_all();
   if (build_profile->graphics) {
     // The graphics screen draws the notes and the stave from the font.
     note_font_load();
     con_set_mode(6);
   }
-  main_menu();
+  main_menu(song);
   if (build_profile->graphics) con_set_mode(2);
   return 0;
 }

@@ -44,8 +44,12 @@ std::vector<uint8_t> encode_song(std::span<const uint16_t> pitch, std::span<cons
   return bytes;
 }
 
-size_t decode_song(std::span<const uint8_t> bytes, std::span<uint16_t> pitch, std::span<uint16_t> duration) {
-  const size_t capacity = std::min(pitch.size(), duration.size());
+namespace {
+
+// Walks the notes of a song file, at most `capacity`, handing each to
+// note(index, pitch, duration); returns how many there were.
+template <typename NoteSink>
+size_t walk_song(std::span<const uint8_t> bytes, size_t capacity, NoteSink note) {
   size_t count = 0;
   size_t offset = 0;
   while (count < capacity) {
@@ -53,17 +57,51 @@ size_t decode_song(std::span<const uint8_t> bytes, std::span<uint16_t> pitch, st
     const uint16_t p = word_at(bytes, offset);
     if (p == SONG_FILE_END_PITCH) break;
     offset += 2;
-    pitch[count] = p;
+    uint16_t d = MISSING_DURATION;
     if (bytes.size() - offset >= 2) {
-      duration[count] = word_at(bytes, offset);
+      d = word_at(bytes, offset);
       offset += 2;
     } else {
-      duration[count] = MISSING_DURATION;
       offset = bytes.size();
     }
+    note(count, p, d);
     ++count;
   }
   return count;
+}
+
+}  // namespace
+
+size_t decode_song(std::span<const uint8_t> bytes, std::span<uint16_t> pitch, std::span<uint16_t> duration) {
+  return walk_song(bytes, std::min(pitch.size(), duration.size()), [&](size_t i, uint16_t p, uint16_t d) {
+    pitch[i] = p;
+    duration[i] = d;
+  });
+}
+
+size_t song_file_entries(std::span<const uint8_t> bytes) {
+  return walk_song(bytes, bytes.size(), [](size_t, uint16_t, uint16_t) {});
+}
+
+namespace {
+
+// How files of other kinds begin.
+struct Signature {
+  std::string_view start;
+  const char* kind;
+};
+constexpr Signature SIGNATURES[] = {
+    {"MThd", "a MIDI file"}, {"RIFF", "a WAV file"}, {"fLaC", "a FLAC file"}, {"OggS", "an Ogg file"},
+};
+
+}  // namespace
+
+std::string song_file_foreign(std::span<const uint8_t> bytes) {
+  const std::string_view start(reinterpret_cast<const char*>(bytes.data()), std::min<size_t>(bytes.size(), 4));
+  for (const Signature& s : SIGNATURES) {
+    if (start == s.start) return s.kind;
+  }
+  return {};
 }
 
 std::string song_name_cut(std::string_view typed) { return std::string(typed.substr(0, SONG_NAME_MAX)); }

@@ -30,6 +30,15 @@ std::vector<uint8_t> encode_song(std::span<const uint16_t> pitch, std::span<cons
 // byte after the last word is ignored.
 size_t decode_song(std::span<const uint8_t> bytes, std::span<uint16_t> pitch, std::span<uint16_t> duration);
 
+// How many notes a song file holds, by the same rules, however many.
+size_t song_file_entries(std::span<const uint8_t> bytes);
+
+// What the bytes are when they are recognisably a file of another kind (a
+// MIDI file, a sound file): "a MIDI file", "a WAV file" ...; empty when they
+// may be a song. A song file has no header, so any bytes could be one; only
+// these signatures, which no song starts with in practice, are told apart.
+std::string song_file_foreign(std::span<const uint8_t> bytes);
+
 // The song name that counts: the first 8 characters (code page 437) of what
 // was typed.
 std::string song_name_cut(std::string_view typed);

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <optional>
 
-#include "songfile/disk.hpp"
+#include "files/safe_write.hpp"
 #include "songfile/songfile.hpp"
 #include "state/state.hpp"
 
@@ -83,7 +83,8 @@ std::optional<KeptName> kept_name(std::string_view name) {
 }  // namespace
 
 bool ended_from_outside(int exit_code) {
-  return exit_code == 128 + SIGHUP || exit_code == 128 + SIGINT || exit_code == 128 + SIGTERM;
+  return exit_code == 128 + SIGHUP || exit_code == 128 + SIGINT || exit_code == 128 + SIGTERM ||
+         exit_code == 128 + SIGQUIT;
 }
 
 std::string recovery_dir() {
@@ -103,10 +104,35 @@ std::string recovery_dir() {
   return without_trailing_slashes(base) + "/staverly";
 }
 
+int recovery_folder_check(const std::string& dir) {
+  struct stat link {}, folder {};
+  if (::lstat(dir.c_str(), &link) != 0) return errno;
+  // A link another user made in a folder others may write in (a shared
+  // state home) would send the song wherever that user likes.
+  if (S_ISLNK(link.st_mode) && link.st_uid != ::geteuid()) return FOLDER_NOT_OWN;
+  if (::stat(dir.c_str(), &folder) != 0) return errno;
+  if (!S_ISDIR(folder.st_mode)) return ENOTDIR;
+  if (folder.st_uid != ::geteuid()) return FOLDER_NOT_OWN;
+  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0) return FOLDER_OTHERS_MAY_WRITE;
+  return 0;
+}
+
+std::string recovery_reason(int error) {
+  switch (error) {
+    case FOLDER_NOT_OWN:
+      return "it belongs to another user";
+    case FOLDER_OTHERS_MAY_WRITE:
+      return "others may write in it (chmod go-w makes it yours alone)";
+    default:
+      return std::strerror(error);
+  }
+}
+
 RecoveryOutcome song_recover(const std::string& dir, std::time_t when) {
   if (song_changed == 0 || song_count <= 0) return {};
   if (dir.empty()) return {false, "", ENOENT};
   if (int error = make_folders(dir); error != 0) return {false, dir, error};
+  if (int error = recovery_folder_check(dir); error != 0) return {false, dir, error};
   const std::vector<uint8_t> bytes = song_file_bytes();
   const std::string base = dir + "/" + RECOVERED_PREFIX + stamp_of(when);
   int error = EEXIST;
@@ -127,7 +153,7 @@ std::string recovery_message(const RecoveryOutcome& outcome) {
   if (outcome.written) return "the unsaved song was kept in " + outcome.path;
   if (outcome.error == 0) return {};
   if (outcome.path.empty()) return "the unsaved song could not be kept: no home directory to keep it in";
-  return "the unsaved song could not be kept in " + outcome.path + ": " + std::strerror(outcome.error);
+  return "the unsaved song could not be kept in " + outcome.path + ": " + recovery_reason(outcome.error);
 }
 
 std::vector<std::string> recovered_songs(const std::string& dir) {
@@ -136,7 +162,8 @@ std::vector<std::string> recovered_songs(const std::string& dir) {
     std::string name;
   };
   std::vector<Found> found;
-  DIR* stream = dir.empty() ? nullptr : ::opendir(dir.c_str());
+  if (dir.empty() || recovery_folder_check(dir) != 0) return {};
+  DIR* stream = ::opendir(dir.c_str());
   if (stream == nullptr) return {};
   while (const dirent* entry = ::readdir(stream)) {
     std::optional<KeptName> kept = kept_name(entry->d_name);

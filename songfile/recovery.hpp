@@ -9,12 +9,27 @@
 #include <vector>
 
 // Whether a program ending with this code was ended from outside: by SIGHUP
-// (or its terminal going away), SIGINT (or the break key) or SIGTERM.
+// (or its terminal going away), SIGINT (or the break key), SIGTERM or
+// SIGQUIT.
 bool ended_from_outside(int exit_code);
 
 // The folder of kept songs, from the environment; empty when neither
 // XDG_STATE_HOME nor a home directory names one.
 std::string recovery_dir();
+
+// Why a folder of kept songs is not used, beside the system's error numbers:
+// a song written there could be read, or swapped for a forged one, by
+// another user.
+inline constexpr int FOLDER_NOT_OWN = -2;        // another user owns it, or the link that names it
+inline constexpr int FOLDER_OTHERS_MAY_WRITE = -3;  // its group or others may write in it
+
+// 0 when dir is a folder the user owns and no one else may write in (a
+// symbolic link to one, made by the user, counts too); otherwise why not: an
+// error number or one of the two above.
+int recovery_folder_check(const std::string& dir);
+
+// The reason an error of this module stands for, in words.
+std::string recovery_reason(int error);
 
 // What song_recover did, for the one line the user is told.
 struct RecoveryOutcome {
@@ -32,5 +47,6 @@ RecoveryOutcome song_recover(const std::string& dir, std::time_t when);
 // was nothing to keep.
 std::string recovery_message(const RecoveryOutcome& outcome);
 
-// The kept songs of dir, by path, the newest first.
+// The kept songs of dir, by path, the newest first; none from a folder that
+// recovery_folder_check refuses.
 std::vector<std::string> recovered_songs(const std::string& dir);

@@ -63,14 +63,38 @@ bool song_save() {
   con_goto(PROMPT_ROW, PROMPT_COL);
   con_puts("Enter song name to save: ");
   const std::string name = read_song_name();
-  const int error = write_file_replacing(song_file_name(name), song_file_bytes());
+  const std::string path = song_file_name(name);
+  if (!song_save_over_cut_file_confirmed(path, MESSAGE_ROW, MESSAGE_COL)) return false;
+  const int error = write_file_replacing(path, song_file_bytes());
   if (error == 0) {
-    song_changed = 0;
+    song_saved_to(path);
     return true;
   }
   show_message("Cannot save " + name + std::string(SONG_EXTENSION) + ": " + reason_text(error) + " (press a key)");
   con_read_key();
   return false;
+}
+
+bool song_save_over_cut_file_confirmed(const std::string& path, int16_t row, int16_t col) {
+  if (song_file_cut_from <= song_count || !same_file(path, song_file_path)) return true;
+  // The song was cut to what this build holds when it was opened: saved over
+  // its file it would lose the rest, so only a Y replaces it.
+  con_goto(row, col);
+  con_clear_eol();
+  const std::string question = "The file holds " + std::to_string(song_file_cut_from) + " entries, the song " +
+                               std::to_string(song_count) + ": replace it (Y/N)? ";
+  con_puts(question.c_str());
+  char answer = 0;
+  prompt_read("%c", &answer);
+  con_goto(row, col);
+  con_clear_eol();
+  return answer == 'y' || answer == 'Y';
+}
+
+void song_saved_to(const std::string& path) {
+  song_changed = 0;
+  // The file now holds the song as it is.
+  if (same_file(path, song_file_path)) song_file_cut_from = 0;
 }
 
 void song_load() {
@@ -118,6 +142,33 @@ int16_t song_from_file(std::span<const uint8_t> bytes) {
                                                 std::span<uint16_t>(song_duration, max_notes)));
   song_changed = 0;
   return song_count;
+}
+
+SongFileRead song_file_read(const std::string& path) {
+  SongFileRead read;
+  if (const int error = read_file_any_case(path, SONG_OPEN_BYTES_MAX, read.bytes); error != 0) {
+    read.outcome = SongFileRead::Outcome::NOT_READABLE;
+    read.reason = error == NOT_REGULAR_FILE ? "not a regular file" : std::strerror(error);
+    read.bytes.clear();
+    return read;
+  }
+  if (const std::string kind = song_file_foreign(read.bytes); !kind.empty()) {
+    read.outcome = SongFileRead::Outcome::NOT_A_SONG;
+    read.reason = "not a song but " + kind;
+    if (kind == "a MIDI file") read.reason += " (staverly import makes a song of it)";
+    read.bytes.clear();
+  }
+  return read;
+}
+
+int32_t song_open(const std::string& path, std::span<const uint8_t> bytes) {
+  song_from_file(bytes);
+  const auto entries = static_cast<int32_t>(song_file_entries(bytes));
+  song_file_path = path;
+  // A file longer than the song holds is not written over by the shorter
+  // song unless the user says so.
+  song_file_cut_from = entries > song_count ? entries : 0;
+  return entries;
 }
 
 void song_catalogue() { song_catalogue_of("."); }

@@ -10,6 +10,13 @@
 // fails says why at the prompt area, waits for a key and returns false; the
 // song in memory and any song already on disk are kept.
 bool song_save();
+// Before a save to path: true when it may go ahead. A song cut to fit when it
+// was opened is not saved over its longer file unless the user answers Y to a
+// question asked at (row, col).
+bool song_save_over_cut_file_confirmed(const std::string& path, int16_t row, int16_t col);
+// After a save to path: the song holds no unsaved change, and its file, if
+// that was the one written, holds no more than the song.
+void song_saved_to(const std::string& path);
 // Asks for a name and loads NAME.sng in place of the song in memory, asking
 // again while no such song can be read; an empty name sets load_stop.
 void song_load();
@@ -17,6 +24,24 @@ void song_load();
 void song_catalogue();
 // The same list for the songs of directory dir.
 void song_catalogue_of(const std::string& dir);
+
+// A song file named to be opened in the editor, read before anything is
+// changed: the whole file, up to SONG_OPEN_BYTES_MAX bytes (more notes than
+// any song holds), so that a song cut to what this build holds can say how
+// long the file was.
+inline constexpr size_t SONG_OPEN_BYTES_MAX = size_t{16} << 20;
+struct SongFileRead {
+  enum class Outcome { READ, NOT_READABLE, NOT_A_SONG };
+  Outcome outcome = Outcome::READ;
+  std::vector<uint8_t> bytes;
+  std::string reason;  // why it was not read, in the system's words (UTF-8)
+};
+SongFileRead song_file_read(const std::string& path);
+
+// The song read from path in place of the song in memory; the song then
+// belongs to that file (song_file_path). Returns how many entries the file
+// holds, which is more than song_count when the song was cut to fit.
+int32_t song_open(const std::string& path, std::span<const uint8_t> bytes);
 
 // The notes of a song file's bytes in place of the song in memory: as many as
 // this build holds (N - 1, so that song_count stays below N). Bytes beyond

@@ -4,6 +4,7 @@
 
 #include "console/console.hpp"
 #include "console/devices.hpp"
+#include "sound/notation.hpp"
 #include "state/state.hpp"
 
 // Two entries per natural step of the stave, from below the lowest row up:
@@ -47,16 +48,18 @@ uint16_t scale_by_factor(int16_t value, float factor) {
   return truncate_to_word(static_cast<double>(value) * static_cast<double>(factor));
 }
 
-uint16_t note_frequency(int16_t row, int16_t sharp, int16_t flat) {
+uint16_t pitch_of(int16_t row, int16_t sharp, int16_t flat, bool bass, float factor) {
   int index = 36 - 2 * row + sharp - flat;
   // Rows outside the stave would read past the tables; keep to their ends.
   if (index < 0) index = 0;
   if (index > 36) index = 36;
-  if (bass_clef == 0) {
-    return scale_by_factor(static_cast<int16_t>(treble_pitch_table[index]), octave_factor);
-  }
-  double product = static_cast<double>(bass_pitch_table[index]) * static_cast<double>(octave_factor);
+  if (!bass) return scale_by_factor(static_cast<int16_t>(treble_pitch_table[index]), factor);
+  double product = static_cast<double>(bass_pitch_table[index]) * static_cast<double>(factor);
   return truncate_to_word(product / 2.0);
+}
+
+uint16_t note_frequency(int16_t row, int16_t sharp, int16_t flat) {
+  return pitch_of(row, sharp, flat, bass_clef != 0, octave_factor);
 }
 
 void play_tone(uint16_t freq_hz, uint16_t duration_ticks) {

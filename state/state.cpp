@@ -5,6 +5,7 @@
 const BuildProfile* build_profile = &text_profile;
 
 SongState song_state;
+SongFileState song_file;
 SelectionState selection;
 StaveState stave_state;
 BlockState block_state;
@@ -17,6 +18,7 @@ void song_reset() {
   measure_fill = 0;
   song_count = 0;
   song_changed = 0;
+  song_file = {};  // a new song has no file yet
   bass_clef = 0;
   first_col = 6;
   std::fill(std::begin(song_pitch), std::begin(song_pitch) + song_capacity(), uint16_t{0});
@@ -27,6 +29,7 @@ void song_reset() {
 
 void state_clear_all() {
   song_state = {};
+  song_file = {};
   selection = {};
   stave_state = {};
   block_state = {};

@@ -31,6 +31,14 @@ struct SongState {
   friend bool operator==(const SongState&, const SongState&) = default;
 };
 
+// The file the song in memory belongs to: the one it was opened from, or
+// last saved to from the editor.
+struct SongFileState {
+  std::string path;     // empty while the song has no file
+  int32_t cut_from = 0;  // the entries that file holds when the song opened from it was cut to fit; else 0
+  friend bool operator==(const SongFileState&, const SongFileState&) = default;
+};
+
 // The note selection: what the next `+` enters.
 struct SelectionState {
   int16_t note_ticks = 0;  // ticks of the selected value, without the dot
@@ -55,6 +63,8 @@ struct StaveState {
   int16_t cursor_col = 0;      // screen column
   int16_t first_col = 0;       // leftmost column the cursor can go back to
   uint8_t under_cursor = 0;    // character the cursor mark covers
+  int32_t note_area_scroll = 0;  // columns of the note area scrolled off to the left
+  int16_t entry_note_shown = 0;  // 1 while the status row names the entry under the mark
   friend bool operator==(const StaveState&, const StaveState&) = default;
 };
 
@@ -85,6 +95,7 @@ struct ProgramFiles {
 };
 
 extern SongState song_state;
+extern SongFileState song_file;
 extern SelectionState selection;
 extern StaveState stave_state;
 extern BlockState block_state;
@@ -96,6 +107,8 @@ inline auto& song_pitch = song_state.pitch;
 inline auto& song_duration = song_state.duration;
 inline auto& song_count = song_state.count;
 inline auto& song_changed = song_state.changed;
+inline auto& song_file_path = song_file.path;
+inline auto& song_file_cut_from = song_file.cut_from;
 
 inline auto& note_ticks = selection.note_ticks;
 inline auto& sel_whole = selection.whole;
@@ -122,6 +135,7 @@ inline auto& cursor_row = stave_state.cursor_row;
 inline auto& cursor_col = stave_state.cursor_col;
 inline auto& first_col = stave_state.first_col;
 inline auto& under_cursor = stave_state.under_cursor;
+inline auto& note_area_scroll = stave_state.note_area_scroll;
 
 inline auto& block_start = block_state.start;
 inline auto& block_end = block_state.end;

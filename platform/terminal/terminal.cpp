@@ -54,6 +54,7 @@ class CursesTerminal : public TerminalDevices, public Keyboard, public Display {
   void step_aside(void (*stop)());
   void follow_window_size();
   void drop_keys_if_too_small();
+  static void take_in_keys(void* terminal) { static_cast<CursesTerminal*>(terminal)->input_.take_in(); }
 
   SCREEN* curses_ = nullptr;
   bool open_ = false;
@@ -100,6 +101,9 @@ CursesTerminal::CursesTerminal() {
   ending_.emplace(crash_restore_now);
   // The terminal closing ends the program wherever it waits, as SIGHUP.
   ending_watch_hangup(STDIN_FILENO);
+  // Keys typed while a tone sounds are taken in as they arrive, each with
+  // its own time: the pause after an Esc is the user's, not the tone's.
+  ending_watch_input(STDIN_FILENO, take_in_keys, this);
   error_hold_start();
   use_tioctl(TRUE);
   curses_ = newterm(nullptr, stdout, stdin);
@@ -154,6 +158,7 @@ CursesTerminal::CursesTerminal() {
 void CursesTerminal::give_up_start(const char* why) {
   error_hold_give_back();
   ending_watch_hangup(-1);
+  ending_watch_input(-1, nullptr, nullptr);
   ending_.reset();
   signals_restore();
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes_);
@@ -173,6 +178,7 @@ void CursesTerminal::close_terminal() {
   std::fflush(stderr);
   error_hold_give_back();
   ending_watch_hangup(-1);
+  ending_watch_input(-1, nullptr, nullptr);
   ending_.reset();
   signals_restore();
 }

@@ -37,7 +37,9 @@ void TtyInput::settle_lone_escape() {
 
 // Waits up to timeout_ms (-1: without end) for bytes, a signal, a window
 // change or an ending asked, and decodes what came. False when no byte came.
-bool TtyInput::read_keys(int timeout_ms) {
+// The terminal gone asks for the ending, and ends the program at once
+// unless end_at_hangup is false.
+bool TtyInput::read_keys(int timeout_ms, bool end_at_hangup) {
   pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {signals_wake_fd(), POLLIN, 0}, {ending_fd(), POLLIN, 0}};
   if (poll(fds, 3, timeout_ms) <= 0) return false;
   if (fds[1].revents & POLLIN) signals_drain_wake();
@@ -47,7 +49,8 @@ bool TtyInput::read_keys(int timeout_ms) {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
   if (n <= 0) {
     ending_ask(SIGHUP);  // the terminal has gone: as a shell reports a program ended by SIGHUP
-    end_if_asked();
+    if (end_at_hangup) end_if_asked();
+    return false;
   }
   // An ESC that ended everything typed so far, a pause ago, was the Esc key.
   // (One cut off by a full read is not: the rest was already waiting.)
@@ -60,6 +63,10 @@ bool TtyInput::read_keys(int timeout_ms) {
 
 void TtyInput::read_now() {
   if (!read_keys(0)) settle_lone_escape();
+}
+
+void TtyInput::take_in() {
+  if (!read_keys(0, false)) settle_lone_escape();
 }
 
 void TtyInput::wait_for_more() {

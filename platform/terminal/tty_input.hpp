@@ -18,6 +18,11 @@ class TtyInput {
 
   // Takes in what has arrived, without waiting.
   void read_now();
+  // The same while a tone holds the program: each byte is stamped as it
+  // arrives, so that an Esc typed during the tone and a key typed well after
+  // it are two keys, not Alt and the key. The terminal gone is asked as the
+  // ending (SIGHUP) for the wait to see; nothing is thrown.
+  void take_in();
   // Waits for more: for bytes or a signal, or for the end of the escape
   // delay when a lone ESC is held.
   void wait_for_more();
@@ -30,7 +35,7 @@ class TtyInput {
  private:
   using Clock = std::chrono::steady_clock;
 
-  bool read_keys(int timeout_ms);
+  bool read_keys(int timeout_ms, bool end_at_hangup = true);
   void settle_lone_escape();
   int escape_wait_left_ms() const;
 

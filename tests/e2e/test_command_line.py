@@ -41,13 +41,13 @@ class CommandLineTest(unittest.TestCase):
                     if option == "--version":
                         self.assertRegex(text, r"^%s [0-9]+\.[0-9]+\.[0-9]+\n$" % name)
                     else:
-                        self.assertTrue(text.startswith("Usage: %s [OPTION]\n" % name), text)
+                        self.assertTrue(text.startswith("Usage: %s [OPTION] [SONG.sng]\n" % name), text)
 
     def test_answers_go_to_standard_output_and_refusals_to_standard_error(self):
         for build in BUILDS:
             name = os.path.basename(PROGRAMS[build])
             for args, code, stream in ((["--version"], 0, "stdout"), (["--help"], 0, "stdout"),
-                                       (["--verbose"], 64, "stderr"), (["tune"], 64, "stderr")):
+                                       (["--verbose"], 64, "stderr"), (["a.sng", "b.sng"], 64, "stderr")):
                 with self.subTest(build=build, args=args):
                     # No display at all: the graphics build must not try to open its window.
                     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
@@ -66,6 +66,26 @@ class CommandLineTest(unittest.TestCase):
                         self.assertIn(args[0], lines[0])
                         self.assertEqual(lines[1], "Try '%s --help' for more information." % name)
                     self.assertFalse(os.path.exists(self.sound_file))
+
+    def test_a_song_that_cannot_be_opened_is_told_before_the_screen_is_taken(self):
+        with open(os.path.join(self.work, "theme.mid"), "wb") as f:
+            f.write(b"MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60")
+        os.mkdir(os.path.join(self.work, "folder.sng"))
+        os.mkfifo(os.path.join(self.work, "pipe.sng"))  # would never end: refused unopened
+        cases = (("missing.sng", 66, "missing.sng: No such file or directory"),
+                 ("folder.sng", 66, "folder.sng: Is a directory"),
+                 ("pipe.sng", 66, "pipe.sng: not a regular file"),
+                 ("theme.mid", 65, "theme.mid: not a song but a MIDI file"))
+        for build in BUILDS:
+            name = os.path.basename(PROGRAMS[build])
+            for path, code, message in cases:
+                with self.subTest(build=build, path=path):
+                    status, output = self.run_in_terminal(build, path)
+                    self.assertEqual(status, code, output)
+                    self.assertNotIn(b"\x1b", output)  # no screen, mode or cursor sequence
+                    text = output.decode().replace("\r\n", "\n")
+                    self.assertTrue(text.startswith("%s: %s" % (name, message)), text)
+                    self.assertFalse(os.path.exists(self.sound_file), "the sound device was opened")
 
 
 if __name__ == "__main__":

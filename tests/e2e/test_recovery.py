@@ -43,7 +43,7 @@ class RecoveryTest(unittest.TestCase):
         return bytes(t.output[t.output.rindex(ALTERNATE_OFF):])
 
     def test_a_signal_keeps_the_unsaved_song_byte_for_byte(self):
-        for sig in (signal.SIGHUP, signal.SIGTERM, signal.SIGINT):
+        for sig in (signal.SIGHUP, signal.SIGTERM, signal.SIGINT, signal.SIGQUIT):
             with self.subTest(signal=sig.name), Terminal("text", env={"SDL_AUDIODRIVER": "none"}) as t:
                 t.open_editor("9")
                 enter_three_quarters(t)
@@ -74,6 +74,26 @@ class RecoveryTest(unittest.TestCase):
             with open(os.path.join(t.state_home, "staverly", names[0]), "rb") as f:
                 self.assertEqual(f.read(), THREE_QUARTERS)
 
+    def test_the_note_sounding_when_the_ending_comes_is_kept(self):
+        # The one note entered, a whole note at tempo 0 (400 ticks, 4 s) on
+        # the bottom line, still sounds: it is on the screen, so it is kept.
+        for ending in (signal.SIGTERM, signal.SIGQUIT, "terminal closed"):
+            with self.subTest(ending=str(ending)), Terminal("text", env={"SDL_AUDIODRIVER": "none"}) as t:
+                t.open_editor("0")
+                t.press("F1")
+                t.type("+")
+                t.wait_for(t.waiting_out_a_tone, what="the whole note sounding")
+                if ending == "terminal closed":
+                    t.hang_up()
+                    self.assertEqual(t.proc.wait(timeout=harness.TIMEOUT), 128 + signal.SIGHUP)
+                else:
+                    t.signal(ending)
+                    self.assertEqual(t.wait_exit(), 128 + ending)
+                names = kept_songs(t)
+                self.assertEqual(len(names), 1, names)
+                with open(os.path.join(t.state_home, "staverly", names[0]), "rb") as f:
+                    self.assertEqual(f.read(), struct.pack("<2H", 330, 400))
+
     def test_a_song_that_cannot_be_kept_is_said_so(self):
         with tempfile.TemporaryDirectory() as scratch:
             blocked = os.path.join(scratch, "state")
@@ -88,6 +108,25 @@ class RecoveryTest(unittest.TestCase):
                 self.assertEqual(len(told), 1, told)
                 self.assertTrue(told[0].endswith(b"staverly-text: the unsaved song could not be kept in "
                                                  + blocked.encode() + b"/staverly: Not a directory"), told)
+
+    def test_a_folder_others_may_write_in_receives_nothing(self):
+        # A state home shared with other users, where the folder of kept
+        # songs is open to all: the song is not written there, and the user
+        # is told why.
+        with Terminal("text", env={"SDL_AUDIODRIVER": "none"}) as t:
+            folder = os.path.join(t.state_home, "staverly")
+            os.makedirs(folder)
+            os.chmod(folder, 0o777)
+            t.open_editor("9")
+            enter_three_quarters(t)
+            t.signal(signal.SIGTERM)
+            self.assertEqual(t.wait_exit(), 128 + signal.SIGTERM)
+            self.assertEqual(os.listdir(folder), [])
+            told = [line for line in self.told_after_the_screen(t).splitlines() if b"song" in line]
+            self.assertEqual(len(told), 1, told)
+            self.assertTrue(told[0].endswith(b"staverly-text: the unsaved song could not be kept in "
+                                             + folder.encode() + b": others may write in it"
+                                             + b" (chmod go-w makes it yours alone)"), told)
 
     def test_nothing_unsaved_leaves_nothing(self):
         # A new song without notes, and a song saved before the signal.
@@ -115,6 +154,7 @@ class RecoveryTest(unittest.TestCase):
         with Terminal("text", env={"SDL_AUDIODRIVER": "none"}) as t:
             folder = os.path.join(t.state_home, "staverly")
             os.makedirs(folder)
+            os.chmod(folder, 0o700)  # whatever the mask: a folder others may write in lists nothing
             for name in ("recovered-20250101-090000.sng", "recovered-20260301-120000.sng",
                          "recovered-20260301-120000-2.sng", "notes.txt"):
                 with open(os.path.join(folder, name), "wb") as f:

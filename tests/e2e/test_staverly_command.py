@@ -161,7 +161,7 @@ class FilesTest(unittest.TestCase):
             cases = [
                 ((), 64, "staverly: a command is needed: play, export, import or info"),
                 (("play", "tune.sng", "--from", "5"), 64, "staverly: tune.sng: --from 5: the song plays 2 notes (0 to 1)"),
-                (("export", "tune.sng", "tune.mp3"), 64, "staverly: tune.mp3: the name must end in .wav, .flac, .ogg, .mid, .midi, .txt or .mml (or be -)"),
+                (("export", "tune.sng", "tune.mp3"), 64, "staverly: tune.mp3: the name must end in .wav, .flac, .ogg, .mid, .midi, .txt, .mml, .abc, .musicxml or .xml (or be -)"),
                 (("info", "none.sng"), 66, "staverly: none.sng: No such file or directory"),
                 (("export", ".", "x.wav"), 66, "staverly: .: Is a directory"),
                 (("export", "tune.sng", "no/dir.wav"), 73, "staverly: no/dir.wav: No such file or directory"),

@@ -2,6 +2,7 @@
 """Keys typed while a long tone sounds wait in the keyboard buffer, and once
 the tone ends staverly-text acts on every one of them, in the order typed,
 with the silent speaker and with a sound device (SDL's dummy driver)."""
+import time
 import unittest
 
 from harness import Terminal, run_tests
@@ -25,7 +26,11 @@ class TypedAheadTest(unittest.TestCase):
                 ahead = (t.key("F9") + t.key("Up") + "+" + t.key("Up") + "+"
                          + "b" + "2\r" + t.key("Down"))
                 t.send(ahead)
-                self.assertGreater(t._unread_input(), 0, "the keys were read during the tone")
+                # Taken in while the whole note still sounds, and not acted on
+                # before it ends.
+                t.wait_for(lambda: t._unread_input() == 0 and t.waiting_out_a_tone(), what="the keys taken in")
+                t.pump(0.05)
+                self.assertEqual(t.text_at(0, 1, 5), "whole", "a key was acted on during the tone")
 
                 t.wait_idle()
                 dump = t.dump()
@@ -42,6 +47,34 @@ class TypedAheadTest(unittest.TestCase):
                 t.main_menu(timeout=60)  # the song plays first
                 self.assertEqual(t.exit_from_menu(), 0)
                 self.assertEqual(t.modes(), t.modes_before)
+
+    def test_an_esc_typed_during_a_tone_and_a_key_well_after_it_are_two_keys(self):
+        # Both arrive while the whole note sounds, half a second apart: Esc
+        # starts a new song, and the key that follows answers its first
+        # question. Sent together, they are Alt and the key, which the editor
+        # ignores.
+        for name, env in SPEAKERS.items():
+            for apart in (True, False):
+                with self.subTest(speaker=name, apart=apart), Terminal("text", env=env) as t:
+                    t.open_editor("0")
+                    t.press("F1")
+                    t.type("+")
+                    t.wait_for(t.waiting_out_a_tone, what="the whole note sounding")
+                    if apart:
+                        t.send("\x1b")
+                        time.sleep(0.5)  # the user's pause, not a wait for the program
+                        t.send("b")
+                    else:
+                        t.send("\x1bb")
+                    t.wait_idle()
+                    dump = t.dump()
+                    if apart:
+                        self.assertEqual(t.text_at(18, 5, 28), "Bass or treble clef (B/T)? b", dump)
+                        self.assertEqual(t.text_at(0, 70, 7), "       ", dump)
+                    else:
+                        self.assertEqual(t.text_at(0, 70, 7), "count=0", dump)
+                        self.assertEqual(t.text_at(13, 6, 1), "O", dump)
+                        self.assertEqual(t.text_at(18, 5, 5), "     ", dump)
 
 
 if __name__ == "__main__":

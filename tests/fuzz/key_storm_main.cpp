@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "state/profile.hpp"
-#include "stave/note_font.hpp"
+#include "screen/note_font.hpp"
 #include "tests/support/key_storm.hpp"
 
 int main(int argc, char** argv) {

@@ -1,5 +1,5 @@
 // Files of any content through the song loader of each song capacity, and
-// through the MIDI and PLAY string readers; any difference from what the
+// through the MIDI, PLAY string and ABC readers; any difference from what the
 // bytes hold, any note a song cannot keep, and any memory fault stops the run.
 #include <cstdint>
 #include <cstdio>
@@ -26,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   stop_on(check_midi_read({data, size}).failure, "MIDI reader", size);
   stop_on(check_play_read({data, size}).failure, "PLAY string reader", size);
+  stop_on(check_abc_read({data, size}).failure, "ABC reader", size);
   return 0;
 }

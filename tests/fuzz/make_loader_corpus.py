@@ -115,6 +115,16 @@ FILES.update({
     "play-lengths.txt": b"T255 L64 " + b"C D " * 40 + b"T32 C1..........\n",
     "play-errors.txt": b"T120 C H\n",
     "play-out-of-range.txt": b"T20 O7 N85 L0 C65 X$\n",
+    "abc-reel.abc": b"X:1\nT:Reel\nM:C|\nL:1/8\nQ:1/4=180\nK:Ador\n|:eA~A2 !trill!BAGB|\"Am\"A2 (3Bcd e2dB|\n"
+                    b"[1 GABG dGBG:|[2 GABd g2fg||\nw: la la\n",
+    "abc-every-rule.abc": b"%abc-2.1\nX:3\nT:Rules\nM:6/8\nL:1/8\nP:AB2\nQ:\"Allegro\" 3/8=60\nK:F exp ^f _b\n"
+                          b"P:A\n{g}^^c,,3 __d'' =e/ f// z (5abcde [CEG]2- [CEG] x Z2 | [K:HP][M:3/4][L:1/4] A>B C<<D ^/E & F |\n"
+                          b"P:B\n[Q:1/4=90] (3:2:4 GABc | G2-|G :: A :| B |1,3 c :|2 d :|4 e |]\n",
+    "abc-voices-and-tunes.abc": b"X:1\nK:C\nC\n\nX:2\nV:1 clef=treble\nV:2 octave=-1 name=\"Low voice\"\nK:G\n"
+                                b"V:1\nABcd|\nV:2\nGFED|\n[V:1] e4|]\n",
+    "abc-errors.abc": b"X:1\nK:Q\nA [CE \"open {g B 0 # ] >\n",
+    "abc-without-x.abc": b"T:Fragment\nK:D\nDEF|GAB|\n",
+    "abc-deep-endings.abc": b"X:1\nK:C\n" + b"|: A " + b"".join(b"[%d B :| " % n for n in range(1, 40)) + b"|]\n",
 })
 
 os.makedirs(HERE, exist_ok=True)

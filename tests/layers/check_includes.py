@@ -4,11 +4,13 @@
 The layers, from the bottom (docs/architecture.md draws them):
 
   console/                 the screen model, the keyboard, the device seam
+  files/                   the safe writer, on the system alone
   state/                   the song and editor state
-  sound/ songfile/ stave/  side by side, each on state/ and console/
-  interchange/             beside songfile/, on sound/ and songfile/
+  sound/ songfile/ screen/ side by side, each on state/ and console/;
+                           songfile/ writes through files/
+  interchange/             beside songfile/, on sound/, songfile/ and files/
   editor/                  on interchange/ (W exports as the command does),
-                           stave/, sound/, songfile/
+                           screen/, sound/, songfile/
   shell/ cli/              on top
   platform/*               implements console/'s interfaces; audio takes its
                            samples from sound/
@@ -26,14 +28,15 @@ import sys
 
 BELOW = {
     "console": set(),
+    "files": set(),
     "state": {"console"},
     "sound": {"state", "console"},
-    "songfile": {"state", "console"},
-    "stave": {"state", "console"},
-    "interchange": {"sound", "songfile", "state", "console"},
-    "editor": {"interchange", "stave", "sound", "songfile", "state", "console"},
-    "shell": {"editor", "interchange", "stave", "sound", "songfile", "state", "console"},
-    "cli": {"interchange", "editor", "stave", "sound", "songfile", "state", "console"},
+    "songfile": {"files", "state", "console"},
+    "screen": {"state", "console"},
+    "interchange": {"sound", "songfile", "files", "state", "console"},
+    "editor": {"interchange", "screen", "sound", "songfile", "files", "state", "console"},
+    "shell": {"editor", "interchange", "screen", "sound", "songfile", "files", "state", "console"},
+    "cli": {"interchange", "editor", "screen", "sound", "songfile", "files", "state", "console"},
     "platform/terminal": {"console"},
     "platform/window": {"console"},
     "platform/audio": {"sound", "console"},
@@ -43,7 +46,7 @@ BELOW = {
 # measures or builds the program.
 UNCHECKED = ("builds", "tests", "bench", "tools", "build")
 
-LOGIC = {"console", "state", "sound", "songfile", "stave", "interchange", "editor", "shell", "cli"}
+LOGIC = {"console", "files", "state", "sound", "songfile", "screen", "interchange", "editor", "shell", "cli"}
 MACHINE_HEADER = re.compile(r"^(SDL2?/|SDL[_.]|n?curses|term\.h|termios\.h)")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "stave/stave.hpp"
+#include "screen/stave.hpp"
 #include "tests/support/stave_columns.hpp"
 #include "tests/scenario/editor_support.hpp"
 
@@ -47,7 +47,7 @@ TEST(EditorBarLines, MPutsABarLineInTheCursorColumnAndStepsPastIt) {
 
 // A key mark, a divider and a dot, then bar lines forced with M until the
 // cursor reaches the scrolling columns.
-TEST(EditorBarLines, ForcedBarLinesWalkToColumnSeventyThenTheStaveScrolls) {
+TEST(EditorBarLines, ForcedBarLinesWalkToColumnSeventyTwoThenTheStaveScrolls) {
   Editor e;
   e.keys("s | <F2>");  // '#' at 6, divider at 7 (first_col 8), dot at 8
   ASSERT_EQ(first_col, 8);
@@ -56,16 +56,22 @@ TEST(EditorBarLines, ForcedBarLinesWalkToColumnSeventyThenTheStaveScrolls) {
   for (int c = 9; c <= 69; ++c) EXPECT_EQ(column(e.s, c), rule_column(6, 12)) << "column " << c;
   const std::string left_of_first_col = column(e.s, 6) + column(e.s, 7);
 
-  e.keys("s");  // a mark at 70 puts the cursor at 71, past the last stepping column
-  e.keys("M");  // bar line at 71, then the stave moves two columns
+  e.keys("s");  // a mark at 70 puts the cursor at 71
+  e.keys("M");  // bar line at 71, the mark directly right of it: nothing scrolls yet
+  EXPECT_EQ(e.s.char_at(13, 70), '#');
+  EXPECT_EQ(column(e.s, 71), rule_column(6, 12));
+  e.expect_mark(13, 72);
+  EXPECT_EQ(e.s.char_at(13, 8), 0xFA);  // the dot still at first_col
+
+  e.keys("M");  // bar line at 72: the stave moves one column, the mark stays
   EXPECT_EQ(column(e.s, 6) + column(e.s, 7), left_of_first_col);  // left of first_col nothing moved
   EXPECT_EQ(e.s.char_at(13, 6), '#');
-  for (int c = 8; c <= 67; ++c) EXPECT_EQ(column(e.s, c), rule_column(6, 12)) << "column " << c;
-  EXPECT_EQ(e.s.char_at(13, 68), '#');  // the key mark from 70
-  EXPECT_EQ(column(e.s, 69), rule_column(6, 12));  // the new bar line from 71
-  EXPECT_EQ(column(e.s, 70), empty_column());
-  EXPECT_EQ(column(e.s, 71), empty_column());
+  for (int c = 8; c <= 68; ++c) EXPECT_EQ(column(e.s, c), rule_column(6, 12)) << "column " << c;
+  EXPECT_EQ(e.s.char_at(13, 69), '#');  // the key mark from 70
+  EXPECT_EQ(column(e.s, 70), rule_column(6, 12));  // the bar line from 71
+  EXPECT_EQ(column(e.s, 71), rule_column(6, 12));  // the new one
   e.expect_mark(13, 72);
+  EXPECT_EQ(column(e.s, 73), empty_column());
   EXPECT_EQ(column(e.s, 74), empty_column());
   std::string right_end;
   for (int r = 5; r <= 13; ++r) right_end.push_back(static_cast<char>(e.s.char_at(r, 75)));
@@ -73,11 +79,11 @@ TEST(EditorBarLines, ForcedBarLinesWalkToColumnSeventyThenTheStaveScrolls) {
   EXPECT_EQ(e.s.text_at(1, 0, 11), " dotted    ");  // row 1 of columns 0-10 untouched
   EXPECT_EQ(measure_fill, 0);
 
-  e.keys("M");  // from the keep column: bar line at 72, and again two columns
+  e.keys("M");  // again one column
   e.expect_mark(13, 72);
-  EXPECT_EQ(column(e.s, 70), rule_column(6, 12));
-  EXPECT_EQ(column(e.s, 67), rule_column(6, 12));
-  EXPECT_EQ(e.s.char_at(13, 66), '#');
+  EXPECT_EQ(column(e.s, 71), rule_column(6, 12));
+  EXPECT_EQ(column(e.s, 69), rule_column(6, 12));
+  EXPECT_EQ(e.s.char_at(13, 68), '#');
 }
 
 TEST(EditorDivider, BarOrBackslashDrawsADividerThatLeftCannotCross) {
@@ -185,7 +191,7 @@ TEST(EditorDivider, NotesAfterADividerKeepToTheNoteArea) {
 
 TEST(EditorDivider, NoDividerWhereItLeavesNoRoomForANote) {
   for (const char* key : {"|", "\\"}) {
-    for (int d = LAST_DIVIDER_COL + 1; d <= 78; ++d) {
+    for (int d = LAST_DIVIDER_COL + 1; d <= STAVE_LAST_COL; ++d) {
       SCOPED_TRACE(std::string(key) + " at column " + std::to_string(d));
       Editor e;
       e.keys(repeat("N", d - 6).c_str());
@@ -213,11 +219,13 @@ TEST(EditorDivider, FarRightTheDividerKeyDoesNothingAndNotesGoOnAsBefore) {
   EXPECT_EQ(first_col, 6);
   s.keys("<F5> + + <Up>");
   EXPECT_EQ(song_count, 2);
-  // The notes stand at 70 and 71 (each entry at the mark's column, then the
-  // stave moves on one), the key marks before them, and nothing right of 74.
+  // The notes stand at 68 and 70 (each entry at the mark's column, then the
+  // stave moves on two), the key marks before them, and nothing right of 74.
+  EXPECT_EQ(s.char_at(13, 68), 0x02);
+  EXPECT_EQ(s.char_at(13, 69), LINE);
   EXPECT_EQ(s.char_at(13, 70), 0x02);
-  EXPECT_EQ(s.char_at(13, 71), 0x02);
-  EXPECT_EQ(s.char_at(13, 69), 0xFC);
+  EXPECT_EQ(s.char_at(13, 71), LINE);
+  EXPECT_EQ(s.char_at(13, 67), 0xFC);
   EXPECT_EQ(s.char_at(12, 72), MARK);
   EXPECT_EQ(s.char_at(13, 72), LINE);
   for (int r = 1; r <= 17; ++r) {
@@ -268,6 +276,27 @@ TEST(EditorQuestions, TAsksTheTimeSignatureAgainAndKeepsTheMeasureFill) {
     for (int r = 18; r <= 22; ++r) EXPECT_EQ(e.s.row_text(r), "") << "row " << r;
     EXPECT_EQ(e.s.row_text(23), profile->has_help ? std::string(33, ' ') + "Hit ? for help" : "");
     e.expect_mark(14, 6);
+  }
+}
+
+// Every question of the editor, answered with a line longer than what is
+// left of its row: the answer runs on into the rows below, and is gone with
+// the question, whatever row it reached.
+TEST(EditorQuestions, ALongAnswerLeavesNothingOnThePromptRows) {
+  const std::string long_line(134, '7');
+  struct Case {
+    const char* key;
+    int answers;
+  };
+  const Case cases[] = {{"o", 1}, {"t", 3}, {"p", 1}, {"b", 1}, {"e", 1}, {"<Ins>", 1}, {"<Del>", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Editor e(text_profile, song_of(3));
+    const Screen25 before = screen_of(e.s);
+    e.keys(c.key);
+    for (int i = 0; i < c.answers; ++i) e.type_line(long_line);
+    for (int r = 18; r <= 24; ++r) EXPECT_EQ(e.s.text_at(r, 0, 80), before[static_cast<size_t>(r)]) << "row " << r;
+    e.expect_mark(13, 6);
   }
 }
 

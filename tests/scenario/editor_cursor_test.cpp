@@ -129,23 +129,36 @@ TEST(EditorCursor, RightAndCtrlRightStopAtTheLastIndex) {
   }
 }
 
-// Keys that step the cursor right stop short of the screen's last columns,
-// so nothing is ever written on the next row.
-TEST(EditorCursor, SteppingRightStopsAtColumn78) {
-  std::string many_s;
-  for (int i = 0; i < 100; ++i) many_s += "s ";
+// Keys that step the cursor right stop at the note area's last column, so
+// that no key mark or dot lands on the frame's right end or behind it, and
+// nothing is ever written on the next row.
+TEST(EditorCursor, SteppingRightStopsAtTheNoteAreasLastColumn) {
   Editor e(text_profile, song_of(0, 200));
-  e.keys(many_s.c_str());
-  e.expect_mark(13, 78);
-  EXPECT_EQ(e.s.char_at(13, 77), '#');
-  e.keys("<F2> | <C-Right> f n");
-  e.expect_mark(13, 78);
+  e.keys(repeat("s", 100));
+  e.expect_mark(13, 74);
+  EXPECT_EQ(e.s.char_at(13, 73), '#');
+  e.keys("<F2> | <C-Right> f n <Right>");
+  e.expect_mark(13, 74);
   EXPECT_EQ(sel_dotted, 0);
   EXPECT_EQ(first_col, 6);
+  EXPECT_EQ(song_count, 0);
   EXPECT_EQ(e.s.row_text(14), "");
   EXPECT_EQ(e.s.text_at(1, 0, 11), std::string(11, ' '));
+  // The frame's right end, and what lies beyond it, untouched on every row.
+  for (int r = 0; r <= 24; ++r) EXPECT_EQ(e.s.text_at(r, 75, 5), e.fresh[static_cast<size_t>(r)].substr(75)) << r;
   e.keys("<C-Left>");
-  e.expect_mark(13, 77);
+  e.expect_mark(13, 73);
+  // Each of the stepping keys on its own, from column 73.
+  for (const char* key : {"s", "f", "n", "<F2>", "<C-Right>"}) {
+    SCOPED_TRACE(key);
+    Editor one(text_profile, song_of(0, 200));
+    one.keys(repeat("<C-Right>", 67));
+    one.expect_mark(13, 73);
+    one.keys(key);
+    one.keys(key);
+    one.expect_mark(13, 74);
+    for (int r = 5; r <= 13; ++r) EXPECT_EQ(one.s.char_at(r, 75), static_cast<uint8_t>(one.fresh[static_cast<size_t>(r)][75])) << r;
+  }
 }
 
 TEST(EditorCursor, UnknownKeysChangeNothing) {

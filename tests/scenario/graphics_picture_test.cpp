@@ -10,7 +10,7 @@
 #include "platform/window/builtin_font.hpp"
 #include "platform/window/picture.hpp"
 #include "state/state.hpp"
-#include "stave/note_font.hpp"
+#include "screen/note_font.hpp"
 #include "tests/support/session.hpp"
 
 namespace {

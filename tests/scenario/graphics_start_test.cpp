@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "state/state.hpp"
-#include "stave/note_font.hpp"
+#include "screen/note_font.hpp"
 #include "tests/support/session.hpp"
 
 namespace {

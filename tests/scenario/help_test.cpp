@@ -8,7 +8,7 @@
 #include "console/console.hpp"
 #include "console/prompt.hpp"
 #include "state/state.hpp"
-#include "stave/help.hpp"
+#include "screen/key_summary.hpp"
 #include "tests/support/session.hpp"
 
 namespace {

@@ -2,12 +2,14 @@
 // selection, the bar lines that follow, and the test note.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/program_exit.hpp"
 #include "sound/sound.hpp"
-#include "stave/glyphs.hpp"
+#include "screen/glyphs.hpp"
 #include "tests/scenario/editor_support.hpp"
 #include "tests/support/stave_columns.hpp"
 
@@ -237,23 +239,26 @@ TEST(NoteEntry, QuarterNotesInFourFourSpaceAsTheStaveWants) {
 }
 
 TEST(NoteEntry, ScrollsAtTheRightEnd) {
-  // From column 70 on, each entry scrolls the notes one column left and the
-  // mark stays at 72.
-  for (int notes : {1, 2}) {
-    SCOPED_TRACE(notes);
+  // Up to column 72 the mark steps on as anywhere; from there each entry
+  // scrolls the notes left by the two columns the mark would pass, so they
+  // stay two columns apart, and the mark stays at 72.
+  struct Case {
+    int notes;
+    std::vector<int> note_cols;
+  };
+  for (const Case& c : {Case{1, {70}}, Case{2, {68, 70}}, Case{3, {66, 68, 70}}}) {
+    SCOPED_TRACE(c.notes);
     Editor e(text_profile, entry_ahead, setup_in(4));
-    e.keys("<Up> <Up> <Up> <Up> " + to_col(70) + " <F5> " + repeat("+", notes));
-    if (notes == 1) {
-      EXPECT_EQ(e.s.char_at(9, 69), 0x02);
-    } else {
-      EXPECT_EQ(e.s.char_at(9, 68), 0x02);
-      EXPECT_EQ(e.s.char_at(9, 71), 0x02);
+    e.keys("<Up> <Up> <Up> <Up> " + to_col(70) + " <F5> " + repeat("+", c.notes));
+    for (int col : c.note_cols) {
+      EXPECT_EQ(e.s.char_at(9, col), 0x02) << "column " << col;
+      EXPECT_EQ(column(e.s, col + 1), empty_column()) << "column " << col + 1;
     }
     EXPECT_EQ(column(e.s, 73), empty_column());
     EXPECT_EQ(column(e.s, 74), empty_column());
     EXPECT_EQ(e.s.char_at(9, 75), 0xB4);
     e.expect_mark(9, 72);
-    EXPECT_EQ(e.s.tones().size(), static_cast<size_t>(notes));
+    EXPECT_EQ(e.s.tones().size(), static_cast<size_t>(c.notes));
   }
 }
 
@@ -269,11 +274,11 @@ struct RightEndCase {
 };
 
 const RightEndCase right_end_cases[] = {
-    {"sharp while scrolling", 72, false, true, 70, 71},
-    {"sharp one column further", 73, false, true, 70, 71},
-    {"sharp at the last column", 74, false, true, 70, 71},
-    {"dot while scrolling", 73, true, false, 70, 71},
-    {"dotted sharp", 73, true, true, 69, 71},
+    {"sharp while scrolling", 72, false, true, 69, 70},
+    {"sharp one column further", 73, false, true, 69, 70},
+    {"sharp at the last column", 74, false, true, 69, 70},
+    {"dot while scrolling", 73, true, false, 69, 70},
+    {"dotted sharp", 73, true, true, 68, 70},
     {"sharp before the scroll starts", 70, false, true, 69, 70},
 };
 
@@ -301,9 +306,11 @@ TEST(NoteEntry, AccidentalsAndDotsAtTheRightEndStayBesideTheirNote) {
 TEST(NoteEntry, NoteBesideTheRightEndSurvivesTheNextEntry) {
   Editor e(text_profile, entry_ahead, setup_in(4));
   e.keys("<Up> <Up> <Up> <Up> " + to_col(72) + " <F5> <F4> + <F7> +");
-  EXPECT_EQ(e.s.char_at(9, 69), '#');
-  EXPECT_EQ(e.s.char_at(9, 70), 0x02);
-  EXPECT_EQ(e.s.char_at(9, 71), 'e');
+  EXPECT_EQ(e.s.char_at(9, 67), '#');
+  EXPECT_EQ(e.s.char_at(9, 68), 0x02);
+  EXPECT_EQ(e.s.char_at(9, 69), LINE);
+  EXPECT_EQ(e.s.char_at(9, 70), 'e');
+  EXPECT_EQ(e.s.char_at(9, 71), LINE);
   e.expect_mark(9, 72);
 }
 
@@ -355,6 +362,38 @@ TEST(NoteEntry, TestNoteSoundsWithoutChangingTheSongOrStave) {
     for (int r : {1, 2}) expected[static_cast<size_t>(r)].replace(0, 11, std::string(11, ' '));
     expect_screen(e.s, expected);
     e.expect_mark(10, mark_col);
+  }
+}
+
+// Ended from outside while an entry sounds (the speaker ends the program in
+// its wait): the entry is on the stave, so the song counts it, from the first
+// entry to the last index, where the count stays.
+TEST(NoteEntry, AnEntryStillSoundingWhenTheProgramEndsIsInTheSong) {
+  struct EndCase {
+    const char* name;
+    int16_t count_before;
+    int16_t count_after;
+  };
+  const int16_t last = static_cast<int16_t>(text_profile.song_capacity - 1);
+  const EndCase cases[] = {
+      {"the first entry", 0, 1},
+      {"a later entry", 3, 4},
+      {"at the last index", last, last},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e(text_profile, song_of(c.count_before), setup_in(4));
+    const size_t tones_before = e.s.tones().size();
+    e.s.during_tones([tones_before](size_t n) {
+      if (n == tones_before + 1) program_exit(128 + SIGTERM);
+    });
+    e.keys("<F5> +");
+    ASSERT_TRUE(e.s.finished());
+    EXPECT_EQ(e.s.exit_code(), 128 + SIGTERM);
+    EXPECT_EQ(song_count, c.count_after);
+    EXPECT_EQ(song_pitch[c.count_before], 330);
+    EXPECT_EQ(song_duration[c.count_before], 60);
+    EXPECT_EQ(song_changed, 1);
   }
 }
 

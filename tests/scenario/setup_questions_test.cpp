@@ -46,6 +46,40 @@ TEST(SetupQuestions, AskedInOrderAtTheirPlacesThenBlanked) {
   EXPECT_EQ(e.s.text_at(23, 33, 14), "Hit ? for help");
 }
 
+// An answer longer than what is left of its row runs on into the rows below
+// (the longest, 134 characters, from the tempo question into row 23): once
+// read it is taken off the screen, so that neither the next question nor the
+// editor finds it there.
+TEST(SetupQuestions, AnAnswerLongerThanItsRowLeavesNothingBehind) {
+  const std::string long_digits(134, '1');
+  const std::string long_letters = "t" + std::string(133, 'x');
+  const char* questions[] = {"Bass or treble clef (B/T)?", "Adjust octave up or down (U/D)?",
+                             "How many beats per measure?", "How many beats per whole note?", "Enter tempo (0-9):"};
+  const std::vector<std::vector<std::string>> setups = {
+      {long_letters, "", "4", "4", "5"},  // the clef, into the octave question's row
+      {"t", long_letters, "4", "4", "5"},
+      {"t", "", long_digits, "4", "5"},
+      {"t", "", "4", long_digits, "5"},
+      {"t", "", "4", "4", long_digits},  // into row 23, over the help line's place
+  };
+  for (size_t i = 0; i < setups.size(); ++i) {
+    SCOPED_TRACE("long answer to question " + std::to_string(i + 1));
+    Editor e(text_profile, {}, UNANSWERED);
+    for (size_t q = 0; q < setups[i].size(); ++q) {
+      e.type_line(setups[i][q]);
+      // The next question stands alone on its row, the long answer gone.
+      if (q == i && q + 1 < setups[i].size()) {
+        EXPECT_EQ(e.s.row_text(static_cast<int>(19 + q)), std::string("     ") + questions[q + 1]);
+        EXPECT_EQ(e.s.row_text(static_cast<int>(18 + q)), std::string("     ") + questions[q]);
+      }
+    }
+    e.expect_mark(13, 6);
+    for (int r = 18; r <= 22; ++r) EXPECT_EQ(e.s.row_text(r), "") << "row " << r;
+    EXPECT_EQ(e.s.row_text(23), std::string(33, ' ') + "Hit ? for help");
+    EXPECT_EQ(e.s.row_text(24), "");
+  }
+}
+
 TEST(SetupQuestions, HelpLineOnlyInTheBuildWithHelp) {
   struct Case {
     const BuildProfile* profile;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "interchange/abc.hpp"
 #include "interchange/midi.hpp"
 #include "interchange/play_string.hpp"
 #include "sound/sound.hpp"
@@ -84,5 +85,38 @@ InterchangeCheck check_play_read(std::span<const uint8_t> bytes) {
       return {at("a length more than a tick off when written back", i), true};
     }
   }
+  return check;
+}
+
+InterchangeCheck check_abc_read(std::span<const uint8_t> bytes) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  AbcReadOptions options;
+  options.max_notes = SONG_NOTES;
+  const ReadNotes read = abc_read(text, options);
+  InterchangeCheck check{check_notes(read), read.error.empty()};
+  if (!check.failure.empty() || !check.read) return check;
+  // Written as a tune and read again: every note a key reaches comes back
+  // as that key, and the whole within a tick unless the writer said it
+  // could not time a note.
+  const Notes notes = first_notes(read.notes);
+  const AbcWritten written = abc_write(notes, {});
+  const ReadNotes again = abc_read(written.text, options);
+  if (!again.error.empty()) return {"written back, not read: " + again.error, true};
+  const auto sounding = [](const Notes& list) {
+    std::vector<uint16_t> pitches;
+    for (const Note& n : list) {
+      if (n.freq_hz != REST_PITCH) pitches.push_back(n.freq_hz);
+    }
+    return pitches;
+  };
+  std::vector<uint16_t> expected;
+  for (const Note& n : notes) {
+    if (n.freq_hz == REST_PITCH || !synth_audible(n.freq_hz)) continue;
+    const int key = nearest_key(n.freq_hz).key;
+    if (key >= 0 && key <= 127) expected.push_back(key_song_frequency(key));
+  }
+  if (sounding(again.notes) != expected) return {"different notes when written back", true};
+  const int64_t total = static_cast<int64_t>(notes_total_ticks(notes)), total_again = static_cast<int64_t>(notes_total_ticks(again.notes));
+  if (written.counts.untimed == 0 && std::abs(total - total_again) > 1) return {"a different length when written back", true};
   return check;
 }

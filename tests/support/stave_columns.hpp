@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "stave/stave.hpp"
+#include "screen/stave.hpp"
 #include "tests/support/session.hpp"
 
 inline std::string column(int c, int top = 1) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <string>
 #include <thread>
 
 #include "console/ending.hpp"
@@ -89,6 +90,53 @@ TEST_F(Ending, TheWatchedFileHangingUpCountsAsSighup) {
   EXPECT_EQ(ending_signal(), SIGHUP);
   ending_watch_hangup(-1);
   ::close(pipe_fds[0]);
+}
+
+// While a wait lasts, the keyboard's bytes are taken in as each arrives, on
+// the thread that asked for it alone, and the wait goes on to its time.
+struct Typed {
+  int fd = -1;
+  std::atomic<int> takes{0};
+  std::string bytes;
+};
+
+void take_typed(void* context) {
+  Typed& typed = *static_cast<Typed*>(context);
+  char buffer[16];
+  const ssize_t n = ::read(typed.fd, buffer, sizeof buffer);
+  if (n > 0) typed.bytes.append(buffer, static_cast<size_t>(n));
+  ++typed.takes;
+}
+
+TEST_F(Ending, AWaitTakesTheKeyboardsBytesInAsEachArrives) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  Typed typed;
+  typed.fd = pipe_fds[0];
+  ending_watch_input(pipe_fds[0], take_typed, &typed);
+  std::thread typist([&] {
+    ASSERT_EQ(::write(pipe_fds[1], "\x1b", 1), 1);
+    while (typed.takes.load() == 0) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(::write(pipe_fds[1], "x", 1), 1);
+  });
+  const auto start = Clock::now();
+  EXPECT_EQ(ending_wait(-1, 0, start + 300ms), Waited::time_up);
+  typist.join();
+  EXPECT_GE(Clock::now() - start, 300ms) << "the bytes cut the wait short";
+  EXPECT_EQ(typed.takes.load(), 2);
+  EXPECT_EQ(typed.bytes, "\x1bx");
+
+  // Another thread's waits leave the keyboard alone.
+  ASSERT_EQ(::write(pipe_fds[1], "y", 1), 1);
+  std::thread other([] { EXPECT_EQ(ending_wait(-1, 0, Clock::now() + 30ms), Waited::time_up); });
+  other.join();
+  EXPECT_EQ(typed.takes.load(), 2);
+  // Nor does a wait once the watch is let go.
+  ending_watch_input(-1, nullptr, nullptr);
+  EXPECT_EQ(ending_wait(-1, 0, Clock::now() + 30ms), Waited::time_up);
+  EXPECT_EQ(typed.takes.load(), 2);
+  ::close(pipe_fds[0]);
+  ::close(pipe_fds[1]);
 }
 
 TEST_F(Ending, AWatchCallsBackOnItsOwnThreadOnceAnEndingComes) {

@@ -89,6 +89,13 @@ TEST_F(Export, ASongTooLongForAWavFileIsRefusedAtOnceAndWhatFormatsCannotHoldIsS
   EXPECT_EQ(export_song("high.mid", high).warning, "2 notes above the highest MIDI key written as rests");
   EXPECT_EQ(export_song("high.txt", high).warning, "2 notes outside octaves 0-6 written as pauses");
   EXPECT_EQ(export_song("fine.mid", {{440, 10}}).warning, "");
+  // Scores hold no note of no length, nor a key beyond the highest.
+  const Notes scored = {{440, 60}, {440, 0}, {523, 0}, {14000, 60}};
+  for (const char* name : {"score.abc", "score.musicxml"}) {
+    EXPECT_EQ(export_song(name, scored).warning,
+              "2 notes of no length left out; 1 note beyond the keys of a staff written as rests")
+        << name;
+  }
 }
 
 TEST(SongFormat, ByExtensionInAnyLetterCase) {
@@ -96,6 +103,8 @@ TEST(SongFormat, ByExtensionInAnyLetterCase) {
       {"a.wav", SongFormat::WAV},   {"a.WAV", SongFormat::WAV},     {"a.flac", SongFormat::FLAC},
       {"a.ogg", SongFormat::OGG},   {"a.mid", SongFormat::MIDI},    {"a.Midi", SongFormat::MIDI},
       {"a.txt", SongFormat::PLAY},  {"a.mml", SongFormat::PLAY},    {"-", SongFormat::PLAY},
+      {"a.abc", SongFormat::ABC},   {"a.ABC", SongFormat::ABC},     {"a.musicxml", SongFormat::MUSICXML},
+      {"a.xml", SongFormat::MUSICXML},
       {"a.sng", SongFormat::UNKNOWN}, {"wav", SongFormat::UNKNOWN}, {"dir.wav/a", SongFormat::UNKNOWN},
   };
   for (const auto& [name, format] : cases) EXPECT_EQ(song_format(name), format) << name;

@@ -32,6 +32,31 @@ TEST(EditorCommandLine, WithoutArgumentsTheEditorRuns) {
   EXPECT_EQ(command.to_stderr, "");
 }
 
+TEST(EditorCommandLine, OneWordThatIsNoOptionIsASongToOpen) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* path;
+  };
+  const Case cases[] = {
+      {{"tune.sng"}, "tune.sng"},
+      {{"old/songs/a tune with a long name.sng"}, "old/songs/a tune with a long name.sng"},
+      {{"--", "-dash.sng"}, "-dash.sng"},  // after "--" a word is a path, whatever it starts with
+      {{"--", "--help"}, "--help"},
+      {{"tune"}, "tune"},  // opened as named: no extension is added
+  };
+  for (const BuildProfile* profile : ALL_PROFILES) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(profile->program_name) + " " + c.path);
+      const EditorCommand command = read(*profile, c.args);
+      EXPECT_TRUE(command.run);
+      EXPECT_EQ(command.song_path, c.path);
+      EXPECT_EQ(command.to_stdout, "");
+      EXPECT_EQ(command.to_stderr, "");
+    }
+  }
+  EXPECT_EQ(read(text_profile, {}).song_path, "");
+}
+
 TEST(EditorCommandLine, EachWordIsAnsweredOrRefusedAndTheFirstAnswerCounts) {
   enum Answer { HELP, VERSION, REFUSED };
   struct Case {
@@ -53,8 +78,10 @@ TEST(EditorCommandLine, EachWordIsAnsweredOrRefusedAndTheFirstAnswerCounts) {
       {{"--help=all"}, REFUSED, "unknown option '--help=all'"},
       {{"--HELP"}, REFUSED, "unknown option '--HELP'"},
       {{"-"}, REFUSED, "unknown option '-'"},
-      {{"tune.sng"}, REFUSED, "takes no file or other argument ('tune.sng')"},
-      {{""}, REFUSED, "takes no file or other argument ('')"},
+      {{""}, REFUSED, "the song's name is empty"},
+      {{"a.sng", "b.sng"}, REFUSED, "opens one song, not two ('a.sng', 'b.sng')"},
+      {{"a.sng", "--bogus"}, REFUSED, "unknown option '--bogus'"},
+      {{"--", "a.sng", "--help"}, REFUSED, "opens one song, not two ('a.sng', '--help')"},
   };
   for (const BuildProfile* profile : ALL_PROFILES) {
     const std::string name = profile->program_name;
@@ -65,7 +92,7 @@ TEST(EditorCommandLine, EachWordIsAnsweredOrRefusedAndTheFirstAnswerCounts) {
       switch (c.answer) {
         case HELP:
           EXPECT_EQ(command.exit_code, 0);
-          EXPECT_EQ(command.to_stdout.rfind("Usage: " + name + " [OPTION]\n", 0), 0u) << command.to_stdout;
+          EXPECT_EQ(command.to_stdout.rfind("Usage: " + name + " [OPTION] [SONG.sng]\n", 0), 0u) << command.to_stdout;
           EXPECT_EQ(command.to_stderr, "");
           break;
         case VERSION:
@@ -165,6 +192,15 @@ TEST(EditorCommandLine, RecoverListsTheKeptSongsNewestFirstAndEnds) {
   EXPECT_EQ(command.to_stdout,
             kept + "/recovered-20261231-235959.sng\n" + kept + "/recovered-20260102-030405.sng\n");
   EXPECT_EQ(command.to_stderr, "");
+
+  // A folder others may write in: what it holds could be forged.
+  std::filesystem::permissions(kept, std::filesystem::perms::others_write, std::filesystem::perm_options::add);
+  command = read(text_profile, {"--recover"});
+  EXPECT_FALSE(command.run);
+  EXPECT_EQ(command.exit_code, 1);
+  EXPECT_EQ(command.to_stdout, "");
+  EXPECT_EQ(command.to_stderr, "staverly-text: the songs in " + kept +
+                                   " are not listed: others may write in it (chmod go-w makes it yours alone)\n");
   std::filesystem::remove_all(state);
 }
 

@@ -81,7 +81,26 @@ TEST(SongFormat, DecodesTheNotesAFileHolds) {
     duration.resize(count);
     EXPECT_EQ(pitch, c.pitch);
     EXPECT_EQ(duration, c.duration);
+    // Counted without a capacity, by the same rules.
+    if (c.capacity > c.bytes.size() / 4) {
+      EXPECT_EQ(song_file_entries(c.bytes), count);
+    }
   }
+  EXPECT_EQ(song_file_entries(notes(5)), 5u);  // past any capacity
+}
+
+TEST(SongFormat, FilesOfOtherKindsAreToldByHowTheyBegin) {
+  const std::pair<Bytes, std::string> cases[] = {
+      {Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6}, "a MIDI file"},
+      {Bytes{'R', 'I', 'F', 'F', 1, 2, 3, 4}, "a WAV file"},
+      {Bytes{'f', 'L', 'a', 'C'}, "a FLAC file"},
+      {Bytes{'O', 'g', 'g', 'S', 0}, "an Ogg file"},
+      {Bytes{'M', 'T', 'h'}, ""},  // too short to be one
+      {Bytes{'m', 't', 'h', 'd'}, ""},
+      {notes(3), ""},
+      {Bytes{}, ""},
+  };
+  for (const auto& [bytes, kind] : cases) EXPECT_EQ(song_file_foreign(bytes), kind) << kind;
 }
 
 TEST(SongFormat, WhatIsSavedLoadsBackTheSame) {

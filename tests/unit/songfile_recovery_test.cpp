@@ -2,6 +2,7 @@
 // name, with what bytes and rights, and the list that --recover shows.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,13 +40,13 @@ mode_t mode_of(const std::string& path) {
   return st.st_mode & 07777;
 }
 
-TEST(Recovery, EndedFromOutsideByHangUpInterruptOrTerminate) {
+TEST(Recovery, EndedFromOutsideByHangUpInterruptTerminateOrQuit) {
   struct Case {
     int code;
     bool outside;
   };
   const Case cases[] = {
-      {128 + SIGHUP, true}, {128 + SIGINT, true}, {128 + SIGTERM, true}, {128 + SIGQUIT, false},
+      {128 + SIGHUP, true}, {128 + SIGINT, true}, {128 + SIGTERM, true}, {128 + SIGQUIT, true},
       {0, false},           {1, false},           {2, false},            {128 + SIGKILL, false},
   };
   for (const Case& c : cases) EXPECT_EQ(ended_from_outside(c.code), c.outside) << "exit code " << c.code;
@@ -147,6 +149,81 @@ TEST_F(RecoveryDisk, AFolderThatCannotBeMadeIsToldWithItsReason) {
   EXPECT_EQ(recovery_message(kept), "the unsaved song could not be kept in " + folder_ + ": Not a directory");
   const RecoveryOutcome nowhere = song_recover("", noon_first_of_march());
   EXPECT_EQ(recovery_message(nowhere), "the unsaved song could not be kept: no home directory to keep it in");
+}
+
+// A user other than the one running the tests, to own a folder or a link.
+constexpr uid_t SOMEONE_ELSE = 65534;
+
+// A folder of kept songs that another user owns: made and given away where
+// the tests may (as root), else one the system owns.
+std::string folder_of_someone_else(const std::string& path) {
+  if (::geteuid() != 0) return "/";
+  std::filesystem::create_directories(path);
+  EXPECT_EQ(::chown(path.c_str(), SOMEONE_ELSE, SOMEONE_ELSE), 0);
+  return path;
+}
+
+// Only a folder of the user's own that no one else may write in receives a
+// song or is listed: in any other, another user could read the song, or plant
+// a link or a forged song that --recover would list.
+TEST_F(RecoveryDisk, AFolderAnotherUserOwnsOrMayWriteInIsRefused) {
+  put_three_notes();
+  song_changed = 1;
+  struct Case {
+    const char* name;
+    mode_t mode;  // given to the user's own folder; 0: a folder of someone else
+    int error;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"others may write", 0777, FOLDER_OTHERS_MAY_WRITE, "others may write in it (chmod go-w makes it yours alone)"},
+      {"others may write, sticky", 01777, FOLDER_OTHERS_MAY_WRITE,
+       "others may write in it (chmod go-w makes it yours alone)"},
+      {"the group may write", 0770, FOLDER_OTHERS_MAY_WRITE, "others may write in it (chmod go-w makes it yours alone)"},
+      {"another user's", 0, FOLDER_NOT_OWN, "it belongs to another user"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string folder = folder_;
+    if (c.mode == 0) {
+      folder = folder_of_someone_else(folder_);
+    } else {
+      std::filesystem::create_directories(folder);
+      ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+    }
+    make_kept("recovered-20250101-090000.sng", THREE_NOTES);
+    EXPECT_EQ(recovery_folder_check(folder), c.error);
+    const RecoveryOutcome kept = song_recover(folder, noon_first_of_march());
+    EXPECT_FALSE(kept.written);
+    EXPECT_EQ(kept.error, c.error);
+    EXPECT_EQ(recovery_message(kept), "the unsaved song could not be kept in " + folder + ": " + c.reason);
+    EXPECT_TRUE(recovered_songs(folder).empty());
+    if (folder == folder_) {
+      EXPECT_EQ(entries(folder), (std::set<std::string>{"recovered-20250101-090000.sng"}));
+    }
+    std::filesystem::remove_all(dir_ / "state");
+  }
+}
+
+TEST_F(RecoveryDisk, ALinkToTheUsersOwnFolderIsFollowedOnlyIfTheUserMadeIt) {
+  put_three_notes();
+  song_changed = 1;
+  const std::string own = (dir_ / "own").string();
+  ASSERT_TRUE(std::filesystem::create_directory(own));
+  std::filesystem::create_directories(dir_ / "state");
+  std::filesystem::create_directory_symlink(own, folder_);
+  EXPECT_EQ(recovery_folder_check(folder_), 0);
+  const RecoveryOutcome kept = song_recover(folder_, noon_first_of_march());
+  EXPECT_TRUE(kept.written);
+  EXPECT_EQ(entries(own), (std::set<std::string>{"recovered-20260301-120000.sng"}));
+  EXPECT_EQ(recovered_songs(folder_).size(), 1u);
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  // The same link, planted by another user.
+  ASSERT_EQ(::lchown(folder_.c_str(), SOMEONE_ELSE, SOMEONE_ELSE), 0);
+  EXPECT_EQ(recovery_folder_check(folder_), FOLDER_NOT_OWN);
+  EXPECT_FALSE(song_recover(folder_, noon_first_of_march()).written);
+  EXPECT_TRUE(recovered_songs(folder_).empty());
+  EXPECT_EQ(entries(own).size(), 1u);
 }
 
 TEST_F(RecoveryDisk, KeptSongsAreListedNewestFirst) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/headless/headless.hpp"
-#include "stave/note_font.hpp"
+#include "screen/note_font.hpp"
 
 namespace fs = std::filesystem;
 

@@ -2,12 +2,13 @@
 // dividers, the scroll at the right end and clearing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "console/console.hpp"
 #include "state/state.hpp"
-#include "stave/stave.hpp"
+#include "screen/stave.hpp"
 #include "tests/support/console_fixture.hpp"
 #include "tests/support/stave_columns.hpp"
 
@@ -180,28 +181,31 @@ void lettered_area(int16_t last_col) {
 
 char letter_of(int c) { return static_cast<char>('A' + (c - 6) % 26); }
 
-// The next column after a note at 70, in a measure still open: the advance
-// that scrolls the stave.
-void advance_after_a_note_at_seventy() {
+// The advance after a note at note_col, the cursor on the spacing column
+// after it, in a measure still open.
+void advance_after_a_note_at(int16_t note_col) {
   first_col = 6;
   cursor_row = 11;
-  cursor_col = 71;
+  cursor_col = static_cast<int16_t>(note_col + 1);
+  under_cursor = LINE;
+  con_goto(11, cursor_col);
   measure_ticks = 240;
   measure_fill = 60;
   stave_advance_column();
 }
 
-TEST_F(StaveScroll, OpenMeasureAtTheRightScrollsOnceAndShowsTheMarkAtSeventyTwo) {
+TEST_F(StaveScroll, OpenMeasureAtTheRightScrollsByTheColumnsTheMarkWouldPass) {
   stave_draw_frame();
-  lettered_area(70);  // a note at 70; the cursor on the spacing column after it
+  lettered_area(72);  // a note at 72; the cursor on the spacing column after it
   con_goto(1, 0);
   con_puts("dotted");  // row 1 of the indicator
   con_goto(5, 75);
   con_putc('z');  // the right end is redrawn by the scroll
-  advance_after_a_note_at_seventy();
-  for (int c = 6; c <= 69; ++c) EXPECT_EQ(ch(11, c), letter_of(c + 1)) << "column " << c;
-  EXPECT_EQ(ch(3, 6), letter_of(7));  // column 6 took column 7's contents
-  EXPECT_EQ(column(70), empty_column());
+  advance_after_a_note_at(72);
+  // The next note would go to 74: the area moves two columns, and the note
+  // stands at 70 with its spacing column, 71, before the mark.
+  for (int c = 6; c <= 70; ++c) EXPECT_EQ(ch(11, c), letter_of(c + 2)) << "column " << c;
+  EXPECT_EQ(ch(3, 6), letter_of(8));  // column 6 took column 8's contents
   EXPECT_EQ(column(71), empty_column());
   EXPECT_EQ(ch(11, 72), MARK);
   EXPECT_EQ(under_cursor, LINE);
@@ -210,13 +214,66 @@ TEST_F(StaveScroll, OpenMeasureAtTheRightScrollsOnceAndShowsTheMarkAtSeventyTwo)
   std::string right_end;
   for (int r = 5; r <= 13; ++r) right_end.push_back(static_cast<char>(ch(r, 75)));
   EXPECT_EQ(right_end, "\xBF\xB3\xB4\xB3\xB4\xB3\xB4\xB3\xD9");
-  // Row 1 of columns 0-10 never moves; from column 11 on it does.
+  // Row 1 of columns 0-10 never moves; from column 11 on it does, and what
+  // column 11 held is dropped there at each scroll.
   EXPECT_EQ(text(1, 0, 11), "dottedABCDE");
-  EXPECT_EQ(ch(1, 11), letter_of(12));
+  EXPECT_EQ(ch(1, 11), letter_of(13));
+  EXPECT_EQ(ch(1, 12), letter_of(14));
   EXPECT_EQ(cursor_col, 72);
   EXPECT_EQ(measure_fill, 60);
   EXPECT_EQ(cursor().first, 11);
   EXPECT_EQ(cursor().second, 72);
+}
+
+// Near the right end the mark goes where the unscrolled stave would have it,
+// up to column 72; the area scrolls by what it would pass, so the spacing
+// is the same on every row, the bar line's included.
+TEST_F(StaveScroll, TheScrolledStaveKeepsTheSpacingOnEveryRow) {
+  struct Case {
+    int16_t note_col;  // the note just entered; the cursor on the column after it
+    bool full;         // the measure is full: a bar line follows
+    int scrolls;
+  };
+  const Case cases[] = {
+      {69, false, 0}, {70, false, 0}, {71, false, 1}, {72, false, 2},
+      {69, true, 0},  {70, true, 1},  {71, true, 2},  {72, true, 3},
+  };
+  for (const Case& c : cases) {
+    for (int16_t row : {2, 3, 5, 6, 11, 13, 14, 17}) {
+      SCOPED_TRACE("note at " + std::to_string(c.note_col) + (c.full ? ", measure full" : "") + ", row " +
+                   std::to_string(row));
+      con_reset();
+      state_clear_all();
+      stave_draw_frame();
+      lettered_area(static_cast<int16_t>(c.note_col - 2));
+      // The note and the empty column after it, as note entry leaves them.
+      for (int16_t col : {c.note_col, static_cast<int16_t>(c.note_col + 1)}) stave_erase_column(col, 2);
+      con_goto(row, c.note_col);
+      con_putc('*');
+      first_col = 6;
+      cursor_row = row;
+      cursor_col = static_cast<int16_t>(c.note_col + 1);
+      under_cursor = stave_template[row];
+      con_goto(row, cursor_col);
+      measure_ticks = 60;
+      measure_fill = c.full ? 60 : 30;
+      stave_advance_column();
+      const int note = c.note_col - c.scrolls;
+      EXPECT_EQ(ch(row, note), '*');
+      EXPECT_EQ(column(note + 1), empty_column());
+      if (c.full) {
+        EXPECT_EQ(column(note + 2), bar_column());
+      }
+      const int mark = note + (c.full ? 3 : 2);
+      EXPECT_EQ(mark, std::min(72, c.note_col + (c.full ? 3 : 2)));
+      EXPECT_EQ(cursor_col, mark);
+      EXPECT_EQ(ch(row, mark), MARK);
+      EXPECT_EQ(under_cursor, stave_template[row]);
+      EXPECT_EQ(ch(3, note - 2), letter_of(c.note_col - 2));
+      for (int col = mark + 1; col <= 74; ++col) EXPECT_EQ(column(col), empty_column()) << "column " << col;
+      EXPECT_EQ(measure_fill, c.full ? 0 : 30);
+    }
+  }
 }
 
 TEST_F(StaveScroll, RowOneMovesRightOfTheIndicatorOnly) {
@@ -251,58 +308,6 @@ TEST_F(StaveScroll, NothingLeftOfFirstColMoves) {
   EXPECT_EQ(column(40), empty_column());
   EXPECT_EQ(cursor_col, 72);
   EXPECT_EQ(ch(13, 72), MARK);
-}
-
-TEST_F(StaveScroll, AfterABarLineTheStaveScrollsTwice) {
-  stave_draw_frame();
-  lettered_area(69);
-  first_col = 6;
-  cursor_row = 11;
-  cursor_col = 70;  // the spacing column after a note at 69
-  under_cursor = LINE;
-  con_goto(11, 70);
-  measure_ticks = 180;
-  measure_fill = 180;
-  stave_advance_column();
-  // The bar line drawn at 71 has moved two columns left; the note at 69 to 67.
-  EXPECT_EQ(column(69), bar_column());
-  EXPECT_EQ(ch(11, 67), letter_of(69));
-  EXPECT_EQ(column(68), empty_column());
-  EXPECT_EQ(ch(11, 72), MARK);
-  EXPECT_EQ(cursor_col, 72);
-  EXPECT_EQ(measure_fill, 0);
-  EXPECT_EQ(column(73), empty_column());
-}
-
-// When two scrolls bring a bar line under the mark, a third one follows; on
-// the lines that run through bar lines (5 and 13) the mark stays on the bar.
-TEST_F(StaveScroll, ABarLineUnderTheMarkAfterTwoScrollsGivesAThird) {
-  struct Case {
-    int16_t row;
-    int scrolls;
-  };
-  for (Case c : {Case{11, 3}, Case{6, 3}, Case{13, 2}, Case{5, 2}}) {
-    SCOPED_TRACE(c.row);
-    {
-      con_reset();
-      state_clear_all();
-      stave_draw_frame();
-      lettered_area(72);
-      first_col = 6;
-      cursor_row = c.row;
-      cursor_col = 73;  // spacing column after a note at 72
-      under_cursor = stave_template[c.row];
-      con_goto(c.row, 73);
-      measure_ticks = 60;
-      measure_fill = 60;
-      stave_advance_column();  // bar line at 74
-    }
-    EXPECT_EQ(ch(9, 74 - c.scrolls), VBAR);
-    EXPECT_EQ(ch(c.row, 72), MARK);
-    EXPECT_EQ(under_cursor, c.scrolls == 2 ? LINE : stave_template[c.row]);
-    EXPECT_EQ(ch(3, 72 - c.scrolls), letter_of(72));
-    EXPECT_EQ(cursor_col, 72);
-  }
 }
 
 TEST_F(StaveClear, EmptiesTheNoteAreaAndPutsTheMarkOnTheBottomLineAtFirstCol) {
@@ -341,10 +346,10 @@ TEST_F(StaveDivider, CoversAllFiveLinesAndMovesFirstCol) {
 TEST_F(StaveScroll, GraphicsBuildMovesTheSameCells) {
   build_profile = &graphics_profile;
   stave_draw_frame();
-  lettered_area(70);
-  advance_after_a_note_at_seventy();
-  EXPECT_EQ(ch(4, 6), letter_of(7));
-  EXPECT_EQ(ch(4, 69), letter_of(70));
+  lettered_area(72);
+  advance_after_a_note_at(72);
+  EXPECT_EQ(ch(4, 6), letter_of(8));
+  EXPECT_EQ(ch(4, 70), letter_of(72));
   EXPECT_EQ(ch(11, 72), MARK);
 }
 

@@ -1,4 +1,4 @@
-#include "stave/note_font.hpp"
+#include "screen/note_font.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 // of what is drawn: cells are read back, never redrawn from the song.
 #include <cstdint>
 
-#include "stave/geometry.hpp"
+#include "screen/geometry.hpp"
 
 inline constexpr uint8_t STAVE_MARK = 0xB0;   // the cursor mark, light shade
 inline constexpr uint8_t STAVE_LINE = 0xC4;   // stave lines and frame rules

@@ -1,4 +1,4 @@
-#include "songfile/disk.hpp"
+#include "files/safe_write.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-#include "songfile/format.hpp"
+#include "files/path_parts.hpp"
 
 namespace {
 
@@ -22,22 +22,6 @@ constexpr int TEMPORARY_NAME_TRIES = 100;
 // Symbolic links followed from a song name before giving up, as the system
 // gives up on a longer chain.
 constexpr int LINK_HOPS_MAX = 40;
-
-struct PathParts {
-  std::string dir;   // "." when the path names no directory
-  std::string base;  // the last component
-};
-
-PathParts split_path(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-std::string join(const std::string& dir, const std::string& base) {
-  if (dir == "/") return "/" + base;
-  return dir + "/" + base;
-}
 
 // The hidden temporary file a save writes beside the song: the song's name,
 // the saving process and an attempt number, ".tune.sng.4711-0.tmp".
@@ -84,7 +68,7 @@ void remove_leftovers(const PathParts& target) {
 // umask); fd and its path come back.
 int create_temporary(const PathParts& target, mode_t mode, int& fd, std::string& temp_path) {
   for (int attempt = 0; attempt < TEMPORARY_NAME_TRIES; ++attempt) {
-    temp_path = join(target.dir, temporary_name(target.base, ::getpid(), attempt));
+    temp_path = join_path(target.dir, temporary_name(target.base, ::getpid(), attempt));
     fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) return 0;
     if (errno != EEXIST) return errno;
@@ -110,7 +94,7 @@ int follow_links(const std::string& path, std::string& target) {
     if (static_cast<size_t>(n) == text.size()) return ENAMETOOLONG;
     text.resize(static_cast<size_t>(n));
     // A relative link is read from the directory that holds it.
-    target = text.front() == '/' ? text : join(split_path(target).dir, text);
+    target = text.front() == '/' ? text : join_path(split_path(target).dir, text);
   }
 }
 
@@ -148,47 +132,6 @@ void keep_permissions(int fd, const OldFile& old) {
     mode &= ~static_cast<mode_t>(S_IRWXG);
   }
   ::fchmod(fd, mode);  // where it fails, the owner-only mode of creation stays
-}
-
-bool is_regular_file(int dir_fd, const char* name) {
-  struct stat st {};
-  return ::fstatat(dir_fd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
-}
-
-// The regular file of dir whose name equals base but for letter case; the
-// first in byte order when there are several.
-std::optional<std::string> find_any_case(const PathParts& parts) {
-  DIR* dir = ::opendir(parts.dir.c_str());
-  if (dir == nullptr) return std::nullopt;
-  const std::string wanted = file_name_folded(parts.base);
-  std::optional<std::string> found;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (file_name_folded(name) != wanted || !is_regular_file(::dirfd(dir), entry->d_name)) continue;
-    if (!found || name < *found) found = name;
-  }
-  ::closedir(dir);
-  return found;
-}
-
-int read_open_file(int fd, size_t max_bytes, std::vector<uint8_t>& bytes) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  if (!S_ISREG(st.st_mode)) return NOT_REGULAR_FILE;
-  bytes.assign(max_bytes, 0);
-  size_t done = 0;
-  while (done < max_bytes) {
-    const ssize_t n = ::read(fd, bytes.data() + done, max_bytes - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  bytes.resize(done);
-  return 0;
 }
 
 int rename_over(const std::string& temp_path, const std::string& path) {
@@ -265,52 +208,3 @@ int write_file_through(const std::string& path, ExistingFile existing, const std
   return 0;
 }
 
-// The song file at path, opened for reading. Its type is looked at before it
-// is opened: opening a device can do something (rewind a tape, wake a line),
-// and a pipe may wait for a writer that never comes. The open itself waits
-// for nothing and takes no terminal, should the name change in between; the
-// read checks the type again on the open file.
-int open_song_file(const std::string& path, int& fd) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  if (!S_ISREG(st.st_mode)) return NOT_REGULAR_FILE;
-  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  return fd < 0 ? errno : 0;
-}
-
-int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes) {
-  int fd = -1;
-  int error = open_song_file(path, fd);
-  if (error == ENOENT) {
-    const PathParts parts = split_path(path);
-    const std::optional<std::string> other = find_any_case(parts);
-    if (!other) return error;
-    error = open_song_file(join(parts.dir, *other), fd);
-  }
-  if (error != 0) return error;
-  error = read_open_file(fd, max_bytes, bytes);
-  ::close(fd);
-  return error;
-}
-
-int list_song_names(const std::string& dir, std::vector<std::string>& names) {
-  names.clear();
-  DIR* stream = ::opendir(dir.c_str());
-  if (stream == nullptr) return errno;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(stream);
-    if (entry == nullptr) break;
-    std::optional<std::string> name = catalogue_name(entry->d_name);
-    if (name && is_regular_file(::dirfd(stream), entry->d_name)) names.push_back(std::move(*name));
-  }
-  const int error = errno;
-  ::closedir(stream);
-  if (error != 0) {
-    names.clear();
-    return error;
-  }
-  std::sort(names.begin(), names.end(), catalogue_before);
-  return 0;
-}

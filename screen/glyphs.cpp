@@ -1,4 +1,4 @@
-#include "stave/glyphs.hpp"
+#include "screen/glyphs.hpp"
 
 #include "state/state.hpp"
 

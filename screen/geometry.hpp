@@ -20,13 +20,18 @@ inline constexpr int16_t STAVE_CLEF_COL = 1;        // BASS, letter by letter be
 inline constexpr int16_t STAVE_SIGNATURE_COL = 3;   // the time signature, across the middle line
 inline constexpr int16_t STAVE_FRAME_LEFT_COL = 5;
 inline constexpr int16_t STAVE_FIRST_COL = 6;       // first column of the note area
-inline constexpr int16_t STAVE_SCROLL_FROM_COL = 70;  // from here on an advance scrolls instead of stepping
-inline constexpr int16_t STAVE_SCROLL_KEEP_COL = 72;  // where the mark stands while the stave scrolls
+// A scroll asked for with the mark left of 71 keeps it in its column; from
+// 71 on the mark stands at 72.
+inline constexpr int16_t STAVE_SCROLL_FROM_COL = 70;
+// Where the mark stands while the stave scrolls: an advance that would take
+// it further scrolls the note area instead, by the columns it would pass.
+inline constexpr int16_t STAVE_SCROLL_KEEP_COL = 72;
 inline constexpr int16_t STAVE_LAST_COL = 74;       // last column of the note area
 inline constexpr int16_t STAVE_FRAME_RIGHT_COL = 75;  // the right end, redrawn at each scroll
-// The keys that step the mark right stop here, so that the mark, a note
-// entered there and the cell after it stay on the screen's row.
-inline constexpr int16_t STAVE_LAST_STEP_COL = 78;
+// The keys that step the mark right stop at the note area's last column:
+// a key mark or a dot written further right would stand on the frame's right
+// end, or behind it.
+inline constexpr int16_t STAVE_LAST_STEP_COL = STAVE_LAST_COL;
 
 // Row 1 of columns 0-10 belongs to the selection indicator, not the stave.
 inline constexpr int16_t STAVE_INDICATOR_LAST_COL = 10;

@@ -1,6 +1,7 @@
-#include "stave/stave.hpp"
+#include "screen/stave.hpp"
 
 #include "console/console.hpp"
+#include "screen/layout.hpp"
 #include "state/state.hpp"
 
 namespace {
@@ -117,11 +118,12 @@ void stave_scroll_left() {
     put_at(r, STAVE_FRAME_RIGHT_COL, right_end[r - STAVE_TOP_LINE_ROW]);
   }
   cursor_col = keep_col;
+  ++note_area_scroll;
   stave_place_cursor(cursor_row, cursor_col);
 }
 
 void stave_advance_column() {
-  if (measure_fill >= measure_ticks) {
+  if (stave_measure_full(measure_fill, measure_ticks)) {
     ++cursor_col;
     stave_move_cursor(cursor_row, cursor_col);
     stave_erase_column(cursor_col, STAVE_TOP_ROW);
@@ -129,22 +131,20 @@ void stave_advance_column() {
     draw_vbar(cursor_col, STAVE_TOP_LINE_ROW + 1, STAVE_BOTTOM_LINE_ROW - 1);
     measure_fill = 0;
   }
-  if (cursor_col < STAVE_SCROLL_FROM_COL) {
+  // The next entry goes one column on, as on a stave that never scrolls. Up
+  // to the column the mark keeps while the stave scrolls it steps there;
+  // further on the note area scrolls by as many columns as the mark would
+  // pass it, so that every row keeps the spacing of the unscrolled stave:
+  // notes two columns apart, a bar line after the spacing column and the
+  // next note directly right of it.
+  const int32_t scrolls = stave_scrolls_to_reach(cursor_col + 1);
+  if (scrolls == 0) {
     ++cursor_col;
     stave_place_cursor(cursor_row, cursor_col);
     return;
   }
-  if (measure_fill != 0) {
-    stave_scroll_left();
-    return;
-  }
-  // Right after a bar line the stave moves on by two columns (three when the
-  // mark has landed on a bar line), so the bar keeps its spacing.
-  stave_scroll_left();
-  con_putc(under_cursor);
-  stave_scroll_left();
-  if (under_cursor == STAVE_VBAR) {
-    con_putc(under_cursor);
+  for (int32_t i = 0; i < scrolls; ++i) {
+    if (i > 0) con_putc(under_cursor);  // the mark must be off the screen while it scrolls
     stave_scroll_left();
   }
 }

@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+// The stave drawn from the song: each entry where and as note entry would
+// have drawn it under the clef, octave factor, time signature and tempo in
+// use, and the note area scrolled so that the mark shows.
+#include "editor/song_view.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "console/console.hpp"
+#include "editor/editor.hpp"
+#include "sound/notation.hpp"
+#include "sound/sound.hpp"
+#include "state/state.hpp"
+#include "screen/glyphs.hpp"
+#include "screen/stave.hpp"
+
+namespace {
+
+// Where a rest stands when no entry precedes it: where the mark starts.
+constexpr int16_t FIRST_REST_ROW = STAVE_BOTTOM_LINE_ROW;
+// Drawn in the spacing column after an entry that no key could have made.
+constexpr uint8_t INEXACT_MARK = '?';
+// The status row's place for the exact pitch and length of such an entry,
+// between the block field and the count.
+constexpr int16_t ENTRY_NOTE_COL = 56;
+constexpr int16_t ENTRY_NOTE_LAST_COL = STAVE_COUNT_COL - 1;
+
+// The accidental drawn before a note: the sharp or flat it needs, unless the
+// key signature of its row already gives it, and a natural where the key
+// signature would alter a plain note.
+uint8_t accidental_glyph(Accidental accidental, int16_t row, const GlyphSet& glyphs) {
+  const bool key_mark = key_sharp[row] != 0 || key_flat[row] != 0;
+  switch (accidental) {
+    case Accidental::SHARP: return key_sharp[row] != 0 ? 0 : glyphs.acc_sharp;
+    case Accidental::FLAT: return key_flat[row] != 0 ? 0 : glyphs.acc_flat;
+    case Accidental::NONE: break;
+  }
+  return key_mark ? glyphs.acc_natural : 0;
+}
+
+// Writes ch at strip column `column`, row `row`, when the view shows it.
+void put_strip(const SongView& view, int32_t column, int16_t row, uint8_t ch) {
+  const int32_t screen_col = first_col + column - view.scroll;
+  if (screen_col < first_col || screen_col > STAVE_LAST_COL) return;
+  con_goto(row, static_cast<int16_t>(screen_col));
+  con_putc(ch);
+}
+
+void draw_bar(const SongView& view, int32_t column) {
+  // The top and bottom lines run through a bar line.
+  for (int16_t r = STAVE_TOP_LINE_ROW + 1; r < STAVE_BOTTOM_LINE_ROW; ++r) put_strip(view, column, r, STAVE_VBAR);
+}
+
+}  // namespace
+
+int16_t song_written_end() {
+  const int16_t last = static_cast<int16_t>(song_capacity() - 1);
+  int16_t end = std::clamp<int16_t>(song_count, 0, last);
+  while (end < last && song_pitch[end] != 0) ++end;
+  return end;
+}
+
+SongView song_view() {
+  SongView view;
+  const int16_t end = song_written_end();
+  const GlyphSet& glyphs = stave_glyphs();
+  const PitchRows rows(bass_clef != 0, octave_factor, STAVE_HIGHEST_MARK_ROW, STAVE_BOTTOM_ROW);
+  std::vector<EntryShape> shapes;
+  view.entries.reserve(static_cast<size_t>(end));
+  shapes.reserve(static_cast<size_t>(end));
+  int16_t mark_row = FIRST_REST_ROW;
+  for (int16_t i = 0; i < end; ++i) {
+    DrawnEntry drawn;
+    const uint16_t pitch = song_pitch[i];
+    if (pitch == REST_PITCH) {
+      const ValueFit fit = duration_value(song_duration[i], whole_ticks, true);
+      drawn.row = mark_row;
+      drawn.glyph = glyphs.rest[fit.value];
+      drawn.dotted = fit.dotted;
+      drawn.exact = fit.exact;
+    } else {
+      const StavePlace place = rows.place(pitch);
+      const ValueFit fit = duration_value(song_duration[i], whole_ticks);
+      drawn.row = place.row;
+      drawn.glyph = glyphs.note[fit.value];
+      drawn.upper = glyphs.upper[fit.value];
+      drawn.accidental = accidental_glyph(place.accidental, place.row, glyphs);
+      drawn.dotted = fit.dotted;
+      drawn.exact = place.exact && fit.exact && pitch != SONG_END_MARK;
+    }
+    // The mark stays on the row of the last entry, where a rest is entered.
+    mark_row = drawn.row;
+    view.entries.push_back(drawn);
+    shapes.push_back(EntryShape{drawn.dotted, drawn.accidental != 0, song_duration[i]});
+  }
+  view.layout = stave_layout(shapes, measure_ticks);
+  return view;
+}
+
+int32_t song_view_mark_column(const SongView& view, int16_t index) {
+  if (index < 0) return 0;
+  if (static_cast<size_t>(index) < view.layout.entries.size()) return view.layout.entries[static_cast<size_t>(index)].start;
+  return view.layout.end;
+}
+
+int16_t song_view_fill_before(const SongView& view, int16_t index) {
+  // The measure accounting of note entry, as it stood when entry `index` was
+  // about to be made.
+  int16_t fill = 0;
+  const size_t stop = std::min(static_cast<size_t>(std::max<int16_t>(index, 0)), view.layout.entries.size());
+  for (size_t i = 0; i < stop; ++i) {
+    fill = static_cast<int16_t>(fill + song_duration[i]);
+    if (stave_measure_full(fill, measure_ticks)) fill = 0;
+  }
+  return fill;
+}
+
+int32_t song_view_columns() { return STAVE_LAST_COL - first_col + 1; }
+
+void song_view_draw(const SongView& view, MarkShown mark) {
+  // The mark's cell gets its character back first: it may stand right of
+  // the note area, which the drawing does not cover.
+  if (mark == MarkShown::YES) {
+    con_goto(cursor_row, cursor_col);
+    con_putc(under_cursor);
+  }
+  for (int16_t c = first_col; c <= STAVE_LAST_COL; ++c) {
+    stave_erase_column(c, c < STAVE_INDICATOR_LAST_COL ? int16_t{STAVE_TOP_ROW + 1} : STAVE_TOP_ROW);
+  }
+  const int32_t last = view.scroll + song_view_columns() - 1;
+  for (size_t i = stave_first_entry_reaching(view.layout, view.scroll); i < view.entries.size(); ++i) {
+    const DrawnEntry& drawn = view.entries[i];
+    const EntryColumns& columns = view.layout.entries[i];
+    if (columns.start > last) break;
+    if (drawn.dotted) put_strip(view, columns.start, drawn.row, stave_glyphs().dot);
+    if (drawn.accidental != 0) put_strip(view, columns.note - 1, drawn.row, drawn.accidental);
+    put_strip(view, columns.note, drawn.row, drawn.glyph);
+    // The stem and flags stand in the cell above the head, where that cell
+    // belongs to the stave.
+    const int16_t above = static_cast<int16_t>(drawn.row - 1);
+    const bool above_is_stave = above > STAVE_TOP_ROW ||
+                                (above == STAVE_TOP_ROW && first_col + columns.note - view.scroll > STAVE_INDICATOR_LAST_COL);
+    if (build_profile->graphics && drawn.upper != 0 && above_is_stave) put_strip(view, columns.note, above, drawn.upper);
+    if (!drawn.exact) put_strip(view, columns.note + 1, drawn.row, INEXACT_MARK);
+    if (columns.bar >= 0) draw_bar(view, columns.bar);
+  }
+  note_area_scroll = view.scroll;
+}
+
+void song_view_place_mark(const SongView& view, int16_t index) {
+  const int32_t column = first_col + song_view_mark_column(view, index) - view.scroll;
+  cursor_col = static_cast<int16_t>(std::clamp<int32_t>(column, first_col, STAVE_LAST_STEP_COL));
+  stave_place_cursor(cursor_row, cursor_col);
+}
+
+void stave_show_song(MarkShown mark) {
+  SongView view = song_view();
+  view.scroll = stave_scroll_for_mark(song_view_mark_column(view, song_count), first_col);
+  // As after typing the song: the mark on the row of the last entry.
+  cursor_row = song_count > 0 && static_cast<size_t>(song_count) <= view.entries.size()
+                   ? std::max<int16_t>(view.entries[static_cast<size_t>(song_count - 1)].row, STAVE_HIGHEST_MARK_ROW)
+                   : STAVE_BOTTOM_LINE_ROW;
+  song_view_draw(view, mark);
+  measure_fill = song_view_fill_before(view, song_count);
+  song_view_place_mark(view, song_count);
+  show_entry_note(view);
+}
+
+void show_entry_note(const SongView& view) {
+  std::string text;
+  if (song_count >= 0 && static_cast<size_t>(song_count) < view.entries.size() &&
+      !view.entries[static_cast<size_t>(song_count)].exact) {
+    text = std::to_string(song_pitch[song_count]) + "Hz " + std::to_string(song_duration[song_count]) + "t";
+  }
+  // Blanked only when something stands there, so that a stave without such
+  // entries writes nothing on the status row.
+  if (text.empty() && stave_state.entry_note_shown == 0) return;
+  con_clear_window(STAVE_COUNT_ROW, ENTRY_NOTE_COL, STAVE_COUNT_ROW, ENTRY_NOTE_LAST_COL);
+  stave_state.entry_note_shown = text.empty() ? 0 : 1;
+  if (!text.empty()) {
+    con_goto(STAVE_COUNT_ROW, ENTRY_NOTE_COL);
+    con_puts(text.c_str());
+  }
+  con_goto(cursor_row, cursor_col);
+}

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The stave drawn from the song, under the clef, octave factor, time
+// signature, tempo and key signature in use.
+#include <cstdint>
+#include <vector>
+
+#include "screen/layout.hpp"
+
+// One entry as note entry would have drawn it.
+struct DrawnEntry {
+  int16_t row = 0;         // a rest stands on the row of the entry before it
+  uint8_t glyph = 0;       // the note's or rest's glyph
+  uint8_t upper = 0;       // graphics build: the stem and flags above the head, 0 for none
+  uint8_t accidental = 0;  // the glyph before the note, 0 for none
+  bool dotted = false;
+  bool exact = true;       // false: no key makes this entry; it is drawn at the nearest row and value, marked
+};
+
+// The song's entries (song_count and every entry written ahead of it) drawn
+// along the note area's strip, and how far the view has scrolled.
+struct SongView {
+  std::vector<DrawnEntry> entries;
+  StaveLayout layout;
+  int32_t scroll = 0;  // strip columns scrolled off to the left
+};
+
+// Where the song's written entries end: song_count, or further while entries
+// lie ahead of it (as the Right key finds them), up to the last index.
+int16_t song_written_end();
+SongView song_view();
+// The strip column where the mark stands on entry `index` (where it stood
+// when that entry was typed); past the last entry, the column after it.
+int32_t song_view_mark_column(const SongView& view, int16_t index);
+// The ticks of the measure under way when entry `index` is about to be made.
+int16_t song_view_fill_before(const SongView& view, int16_t index);
+// How many strip columns the note area shows.
+int32_t song_view_columns();
+// Whether the mark stands on the screen, to be taken off before drawing.
+enum class MarkShown { NO, YES };
+// The note area drawn anew at view.scroll; the mark is taken off first and
+// must be placed again.
+void song_view_draw(const SongView& view, MarkShown mark = MarkShown::YES);
+// The mark on entry `index` (its column clamped to where the mark may go).
+void song_view_place_mark(const SongView& view, int16_t index);
+
+// The stave drawn from the song, scrolled so that the mark stands after the
+// last entry counted, on that entry's row; the measure accounting follows.
+void stave_show_song(MarkShown mark = MarkShown::YES);
+
+// On the status row: the exact pitch and length of the entry under the mark
+// when no key makes it (it is drawn at the nearest row and value); blank
+// otherwise. The console cursor goes back to the mark.
+void show_entry_note(const SongView& view);

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// A song written as music: notes spelled from their pitch in a key chosen
+// from the accidentals used, lengths as note values under a tempo that keeps
+// the song's ticks, measures by the meter with ties across the bar lines.
+// The ABC and MusicXML writers both print this one notation, so the two
+// formats spell and bar a song alike.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "interchange/fraction.hpp"
+#include "interchange/notes.hpp"
+
+struct NotationOptions {
+  std::string title;           // the tune's title; empty: "Untitled"
+  int beats_per_measure = 0;   // the meter, such as 3 of 3/4; 0 with beat_unit 0: 4/4
+  int beat_unit = 0;           // the meter's beat, a power of two: 4 a quarter
+  bool free_meter = false;     // no meter and no bar lines (ABC's M:none)
+  int quarter_ticks = 0;       // ticks of a quarter note where the song's set-up says; 0 finds it from the notes
+};
+
+// What the notation could not hold as the song has it; each counts notes.
+struct NotationCounts {
+  size_t silent = 0;     // notes of no ticks, which no note value holds: left out
+  size_t unwritable = 0; // sounding notes outside the keys a staff reaches (MIDI keys 0-127): rests
+  size_t untimed = 0;    // notes whose end could not be kept within a tick of the song's
+};
+
+// A note's name: letter, octave and alteration, and how far the song's
+// frequency lies from the named pitch.
+struct Spelling {
+  int letter = 0;      // 0 C, 1 D, ... 6 B
+  int octave = 4;      // the octave of its letter, middle C in 4
+  int alter = 0;       // semitones: -2 double flat ... 2 double sharp
+  double cents = 0.0;  // the song's frequency above the named pitch, -50 to +50
+};
+
+// One note or rest of a measure: a song's note, or the part of it that lies
+// in this measure.
+struct NotatedNote {
+  bool rest = false;
+  Spelling pitch;             // for a note
+  Fraction length;            // in whole notes
+  bool tied_from = false;     // goes on from the same note in the measure before
+  bool tied_on = false;       // goes on into the next measure
+  size_t song_index = 0;      // the song's note it writes
+};
+
+struct Notation {
+  int fifths = 0;                 // key signature: sharps above 0, flats below
+  int beats = 4, beat_unit = 4;   // the meter
+  bool free_meter = false;
+  Fraction unit;                  // the shortest common value, ABC's unit note length
+  Fraction beat;                  // the tempo's beat, in whole notes
+  double beats_per_minute = 0.0;  // exactly the song's tempo where the format takes a fraction
+  Fraction whole_ticks;           // ticks of a whole note that the tempo gives
+  std::vector<std::vector<NotatedNote>> measures;
+  NotationCounts counts;
+};
+
+// whole_number_tempo: the format counts beats a minute in whole numbers
+// (ABC); the lengths are then chosen on the time line that tempo gives, so
+// that each note still ends within a tick of where the song's does.
+Notation notate(const Notes& notes, const NotationOptions& options, bool whole_number_tempo);
+
+// The semitones above C of each letter C-B.
+inline constexpr int LETTER_SEMITONES[7] = {0, 2, 4, 5, 7, 9, 11};
+// The alteration a key signature gives a letter.
+int key_alter(int fifths, int letter);

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+// A song opened on the stave comes back as the screen looked when it was
+// typed, cell for cell.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/shell.hpp"
+#include "songfile/format.hpp"
+#include "songfile/songfile.hpp"
+#include "state/state.hpp"
+#include "tests/scenario/editor_support.hpp"
+#include "tests/support/session.hpp"
+#include "tests/support/song_dir.hpp"
+
+namespace {
+
+using namespace editor_test;
+
+// One entry as the user types it.
+struct Typed {
+  int row;             // where the mark is moved before the entry
+  const char* value;   // the value key
+  bool dotted = false;
+  const char* accidental = "";  // "<F4>" sharp, "<F8>" flat
+  bool rest = false;
+};
+
+// The keys that type the tune from a fresh editor (the mark on row 13).
+std::string keys_of(const std::vector<Typed>& tune) {
+  std::string keys;
+  int row = 13;
+  for (const Typed& t : tune) {
+    keys += t.row < row ? repeat("<Up>", row - t.row) : repeat("<Down>", t.row - row);
+    row = t.row;
+    keys += t.value;
+    keys += " ";
+    if (t.dotted) keys += "<F2> ";
+    keys += t.accidental;
+    keys += " ";
+    if (t.rest) keys += "<F10> ";
+    keys += "+ ";
+  }
+  return keys;
+}
+
+// The stave rows the typed and the opened screen must share.
+constexpr int FIRST_COMPARED_ROW = 3, LAST_COMPARED_ROW = 17;
+
+void expect_same_stave(const Screen25& typed, const Session& opened) {
+  for (int r = FIRST_COMPARED_ROW; r <= LAST_COMPARED_ROW; ++r) {
+    EXPECT_EQ(opened.text_at(r, 0, 80), typed[static_cast<size_t>(r)]) << "row " << r;
+  }
+}
+
+// The whole program started with a song to open, as `staverly-text PATH` does.
+std::unique_ptr<Session> open_at_start(const BuildProfile& profile, const std::string& path) {
+  SongFileRead read = song_file_read(path);
+  EXPECT_EQ(read.outcome, SongFileRead::Outcome::READ) << read.reason;
+  auto song = std::make_shared<SongToOpen>(SongToOpen{path, std::move(read.bytes)});
+  return std::make_unique<Session>(profile, [song] { program_run(song.get()); });
+}
+
+class SongOpen : public SongDirTest {};
+
+// A tune with what entry can draw: values, dots, rests, sharps, a flat no
+// sharp makes, notes above and below the lines, and bar lines of 3/4.
+const std::vector<Typed> TUNE = {
+    {13, "<F5>"},
+    {12, "<F5>", false, "<F4>"},        // F sharp
+    {11, "<F3>"},                       // a half: the measure is full
+    {9, "<F7>"},
+    {10, "<F7>", false, "<F4>"},        // A sharp
+    {10, "<F5>", true},                 // dotted quarter
+    {10, "<F5>", false, "", true},      // a rest
+    {15, "<F9>"},
+    {16, "<F9>"},
+    {17, "<F7>", false, "<F8>"},        // the flat of the lowest row
+    {17, "<S-F9>"},                     // a 32nd
+    {6, "<F3>", true},
+    {6, "<F1>", false, "", true},       // a whole rest, where the mark stands
+    {3, "<F7>", true, "<F4>"},          // dotted and sharpened
+};
+
+TEST_F(SongOpen, ATypedTuneOpensAsItWasTypedCellForCell) {
+  const std::string setup = setup_keys(3, 4, 5);
+  Screen25 typed;
+  {
+    Session s(text_profile);
+    s.keys("1 " + setup);
+    s.keys(keys_of(TUNE));
+    typed = screen_of(s);
+    s.keys("q 3");
+    s.type_line("tune");
+  }
+  const auto opened = open_at_start(text_profile, "tune.sng");
+  opened->keys(setup);
+  expect_same_stave(typed, *opened);
+  EXPECT_EQ(song_count, static_cast<int16_t>(TUNE.size()));
+  // The mark after the last note, on its row, and the editor takes keys:
+  // one more note is entered after it.
+  EXPECT_EQ(cursor_row, 3);
+  EXPECT_EQ(opened->char_at(cursor_row, cursor_col), MARK);
+  opened->keys("<F5> +");
+  EXPECT_EQ(song_count, static_cast<int16_t>(TUNE.size() + 1));
+}
+
+// The editor alone on a song opened from path (the graphics build needs no
+// note font for it).
+std::unique_ptr<Session> open_in_editor(const BuildProfile& profile, const std::string& path) {
+  SongFileRead read = song_file_read(path);
+  EXPECT_EQ(read.outcome, SongFileRead::Outcome::READ) << read.reason;
+  auto song = std::make_shared<SongToOpen>(SongToOpen{path, std::move(read.bytes)});
+  return std::make_unique<Session>(profile, [song] {
+    song_setup_opened(song->path, song->bytes);
+    editor_run(EditorStart::SONG_DRAWN);
+  });
+}
+
+TEST_F(SongOpen, ALongTuneThatScrolledOpensAsItLookedInEveryBuild) {
+  std::vector<Typed> tune;
+  for (int i = 0; i < 5; ++i) tune.insert(tune.end(), TUNE.begin(), TUNE.end());
+  for (const BuildProfile* profile : {&text_profile, &graphics_profile, &compact_profile}) {
+    SCOPED_TRACE(profile->program_name);
+    const std::string setup = setup_keys(4, 4, 5);
+    Screen25 typed;
+    {
+      Editor e(*profile, {}, setup);
+      e.keys(keys_of(tune));
+      ASSERT_GT(note_area_scroll, 100);  // far along: the first entries have long gone
+      typed = screen_of(e.s);
+      std::vector<uint16_t> pitch(song_pitch, song_pitch + song_count), duration(song_duration, song_duration + song_count);
+      SongDirTest::write_bytes("long.sng", encode_song(pitch, duration));
+    }
+    const auto opened = open_in_editor(*profile, "long.sng");
+    opened->keys(setup);
+    expect_same_stave(typed, *opened);
+    // Typing goes on from there as it would have on the typed stave.
+    opened->keys(keys_of({{5, "<F5>"}, {5, "<F9>", true, "<F4>"}}));
+    Editor e(*profile, {}, setup);
+    e.keys(keys_of(tune) + keys_of({{5, "<F5>"}, {5, "<F9>", true, "<F4>"}}));
+    expect_same_stave(screen_of(e.s), *opened);
+  }
+}
+
+TEST_F(SongOpen, AfterQTheSongPlaysAndTheMainMenuFollows) {
+  SongDirTest::write_bytes("three.sng", THREE_NOTES);
+  const auto s = open_at_start(compact_profile, "three.sng");
+  EXPECT_EQ(s->text_at(18, 5, 27), "Bass or treble clef (B/T)? ");
+  s->keys(SETUP);
+  s->keys("q");
+  ASSERT_GE(s->tones().size(), 3u);
+  EXPECT_EQ(s->tones()[s->tones().size() - 3], (Tone{262, 60}));
+  EXPECT_EQ(s->tones().back(), (Tone{294, 30}));
+  EXPECT_EQ(s->text_at(17, 30, 19), "Enter your choice: ");
+}
+
+TEST_F(SongOpen, AnEmptyTempoAnswerTakesTheTempoTheSongsLengthsSuggest) {
+  // Quarters and eighths of tempo 8 (36 ticks a beat): 36 and 18 ticks.
+  const std::vector<uint16_t> pitch{330, 392, 440, 392}, duration{36, 18, 18, 36};
+  SongDirTest::write_bytes("t8.sng", encode_song(pitch, duration));
+  const auto s = open_at_start(text_profile, "t8.sng");
+  s->keys("t <Enter> <Enter> 4 <Enter> 4 <Enter> <Enter>");
+  EXPECT_EQ(tempo, 8);
+  EXPECT_EQ(whole_ticks, 4 * 36);
+  // Every entry is drawn exactly: no mark of an entry no key makes.
+  for (int c = 6; c <= 74; ++c) EXPECT_NE(s->char_at(13, c), '?') << c;
+  // A typed tempo still counts.
+  const auto typed = open_at_start(text_profile, "t8.sng");
+  typed->keys("t <Enter> <Enter> 4 <Enter> 4 <Enter> 2 <Enter>");
+  EXPECT_EQ(tempo, 2);
+}
+
+TEST_F(SongOpen, ASongLongerThanTheBuildHoldsIsKeptInPartAndSaidSo) {
+  // 2100 entries: more than the compact build's 2047.
+  std::vector<uint16_t> pitch(2100, 440), duration(2100, 60);
+  SongDirTest::write_bytes("long.sng", encode_song(pitch, duration));
+  const auto s = open_at_start(compact_profile, "long.sng");
+  s->keys(SETUP);
+  EXPECT_EQ(song_count, 2047);
+  EXPECT_EQ(s->text_at(0, 22, 25), "Kept 2047 of 2100 entries");
+  // The shorter song is not saved over the longer file unless the user says so.
+  s->keys("q 3");
+  s->type_line("long");
+  EXPECT_EQ(s->text_at(23, 5, 62), "The file holds 2100 entries, the song 2047: replace it (Y/N)? ");
+  s->type_line("n");
+  EXPECT_EQ(SongDirTest::read_bytes("long.sng").size(), 2100u * 4);
+  EXPECT_EQ(s->text_at(17, 30, 19), "Enter your choice: ");
+  s->keys("3");
+  s->type_line("long");
+  s->type_line("y");
+  EXPECT_EQ(SongDirTest::read_bytes("long.sng").size(), 2047u * 4);
+  // Saved once, the file holds the song: no more question.
+  s->keys("3");
+  s->type_line("long");
+  EXPECT_EQ(s->text_at(17, 30, 19), "Enter your choice: ");
+}
+
+}  // namespace

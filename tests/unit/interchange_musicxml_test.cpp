@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interchange/musicxml.hpp"
+#include "interchange/play_string.hpp"
+#include "state/state.hpp"
+
+namespace {
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(MusicXmlWrite, OnePartOneStaffWithTheSongsExactPitchesAndTempo) {
+  // Middle C as the equal-tempered scale has it (262 Hz), the editor's C above
+  // (524 Hz, 2.48 cents above the scale's 523.25: written as its C), a
+  // rest, a quarter tone above A (453 Hz: nearer B flat, 49.59 cents below
+  // it, written exactly).
+  const Notes song = {{262, 60}, {524, 60}, {REST_PITCH, 60}, {453, 60}};
+  NotationOptions options;
+  options.title = "Tom & Jerry";
+  const std::string xml = musicxml_write(song, options).text;
+  EXPECT_NE(xml.find("<work-title>Tom &amp; Jerry</work-title>"), std::string::npos);
+  EXPECT_NE(xml.find("<midi-program>81</midi-program>"), std::string::npos);
+  EXPECT_NE(xml.find("<time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>"),
+            std::string::npos);
+  EXPECT_NE(xml.find("<per-minute>100</per-minute></metronome></direction-type><sound tempo=\"100\"/>"), std::string::npos);
+  EXPECT_NE(xml.find("<pitch><step>C</step><octave>4</octave></pitch><duration>1</duration>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<pitch><step>C</step><octave>5</octave></pitch>"), std::string::npos) << xml;  // within 25 cents
+  EXPECT_NE(xml.find("<rest/><duration>1</duration>"), std::string::npos);
+  EXPECT_NE(xml.find("<pitch><step>B</step><alter>-1.4959</alter><octave>4</octave></pitch>"), std::string::npos) << xml;
+  EXPECT_EQ(count(xml, "<note>"), 4u);
+  EXPECT_EQ(count(xml, "<measure "), 1u);
+}
+
+TEST(MusicXmlWrite, TheTempoIsExactWhereNoWholeNumberOfBeatsIsAndLongNotesAreTied) {
+  // A quarter of 28 ticks (the editor's fastest tempo): 214.29 quarters a minute.
+  const Notes song = {{110, 28}, {110, 28 * 5}, {98, 14}, {55, 28 * 2}};
+  NotationOptions options;
+  options.quarter_ticks = 28;  // as the editor's set-up says
+  const std::string xml = musicxml_write(song, options).text;
+  EXPECT_NE(xml.find("<sound tempo=\"214.285714\"/>"), std::string::npos) << xml;
+  // Five quarters from the second beat: three in the first measure, two in the next, tied.
+  EXPECT_NE(xml.find("<duration>6</duration><tie type=\"start\"/><voice>1</voice><type>half</type><dot/>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<tie type=\"stop\"/><voice>1</voice><type>half</type><notations><tied type=\"stop\"/>"), std::string::npos) << xml;
+  EXPECT_EQ(count(xml, "<measure "), 3u);  // 8.5 quarters
+  // The song lies below the A under middle C: a bass clef.
+  EXPECT_NE(xml.find("<clef><sign>F</sign><line>4</line></clef>"), std::string::npos);
+}
+
+TEST(MusicXmlWrite, AccidentalsAreShownWhereTheBarNeedsThem) {
+  // D major holds them all: F# and C# are in the key, no sign shown.
+  Notes song;
+  for (int key : {62, 64, 66, 67, 69, 71, 73, 74}) song.push_back(Note{key_song_frequency(key), 30});
+  const std::string xml = musicxml_write(song, {}).text;
+  EXPECT_NE(xml.find("<key><fifths>2</fifths></key>"), std::string::npos);
+  EXPECT_EQ(count(xml, "<accidental>"), 0u);
+  EXPECT_NE(xml.find("<step>F</step><alter>1</alter>"), std::string::npos);
+  // No major key holds C, C# and D: C major, the sharp and the natural shown.
+  const std::string both = musicxml_write({{277, 30}, {262, 30}, {277, 30}, {294, 30}}, {}).text;
+  EXPECT_EQ(count(both, "<accidental>sharp</accidental>"), 2u);
+  EXPECT_EQ(count(both, "<accidental>natural</accidental>"), 1u);
+}
+
+}  // namespace
