@@ -1,7 +1,7 @@
 # The two first commands on a fresh machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run run-graphics test test-sanitize build deps deps-build bench clean fuzz-loader package
+.PHONY: run run-graphics test test-sanitize build deps deps-build bench clean fuzz-loader package web serve-web
 
 # `make run` and `make run-graphics` install only what building needs and
 # build only their own program. A first configure leaves out the tests, which
@@ -19,7 +19,7 @@ run-graphics: deps-build
 	cmake --build --preset release -j $(JOBS) --target staverly-graphics
 	./build/release/staverly-graphics
 
-test: build
+test: build web
 	ctest --preset release -j $(JOBS)
 
 test-sanitize: deps
@@ -36,6 +36,17 @@ deps:
 
 deps-build:
 	@scripts/install-deps --build-only
+
+# The editor on a web page, in build/web/ (emscripten); serve-web serves
+# that folder on this machine alone, at the address it prints.
+WEB_PORT ?= 8024
+web: deps
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+
+serve-web: web
+	@echo "Staverly in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
+	python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
 
 # The Debian package staverly_VERSION_ARCH.deb, here, built with the flags
 # Debian builds its own packages with (dpkg-buildflags), all hardening on.

@@ -1,8 +1,8 @@
 #include "editor/undo.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -11,6 +11,20 @@
 #include "state/state.hpp"
 
 namespace {
+
+// A factor's bits and back, as std::bit_cast does: the web page's C++
+// library has no std::bit_cast yet.
+uint32_t bits_of(float value) {
+  static_assert(sizeof(uint32_t) == sizeof(float));
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+float float_of(uint32_t bits) {
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 
 // Every variable of the song and editor state but the song's entries, as
 // plain values that compare exactly (the factors by their bits).
@@ -46,7 +60,7 @@ Snapshot take_snapshot() {
   s.entries.reserve(used);
   for (size_t i = 0; i < used; ++i) s.entries.push_back(Entry{song_pitch[i], song_duration[i]});
   s.vars = EditorVars{song_count,  song_changed, selection, stave_state, block_state,
-                      std::bit_cast<uint32_t>(octave_factor), std::bit_cast<uint32_t>(speed_factor)};
+                      bits_of(octave_factor), bits_of(speed_factor)};
   s.screen = con_screen();
   return s;
 }
@@ -63,8 +77,8 @@ void restore_snapshot(const Snapshot& s) {
   selection = s.vars.selection;
   stave_state = s.vars.stave;
   block_state = s.vars.block;
-  octave_factor = std::bit_cast<float>(s.vars.octave_factor_bits);
-  speed_factor = std::bit_cast<float>(s.vars.speed_factor_bits);
+  octave_factor = float_of(s.vars.octave_factor_bits);
+  speed_factor = float_of(s.vars.speed_factor_bits);
   con_screen() = s.screen;
 }
 

@@ -675,8 +675,7 @@ size_t TuneReader::read_bar(size_t line, std::string_view text, size_t i, Voice&
   Event event;
   event.kind = Event::Kind::BAR;
   if (bar == ":" && !voice.events.empty() && voice.events.back().kind == Event::Kind::BAR) {
-    // "| :": a repeat's start written apart from its bar line.
-    voice.events.back().repeat_start = true;
+    // "| :": a colon astray after a bar line, which players pass over.
     return i;
   }
   if (bar.find('|') == std::string_view::npos) {

@@ -1,6 +1,8 @@
 #pragma once
 // Sound files of a song: the samples the speaker sends to the sound device,
-// written by libsndfile as WAV, FLAC or Ogg Vorbis, 48000 Hz mono.
+// written by libsndfile as WAV, FLAC or Ogg Vorbis, 48000 Hz mono
+// (audio_file_sndfile.cpp); a web page, which cannot load libsndfile, writes
+// WAV by itself and no FLAC or Ogg (audio_file_wav_only.cpp).
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -22,5 +24,5 @@ void audio_render(const Notes& notes, const std::function<bool(std::span<const i
 
 enum class AudioFormat { WAV, FLAC, OGG };
 // Writes the rendered notes to the open file fd (16-bit PCM for WAV and FLAC).
-// Returns "" or what went wrong.
+// Returns "" or what went wrong (a format this build cannot write too).
 std::string audio_write(int fd, AudioFormat format, const Notes& notes);

@@ -34,16 +34,20 @@ int complexity(const Fraction& length) {
 }
 
 // How well a duration of `ticks` is a note value when a whole note lasts
-// `whole` ticks: 2 exactly (a number of 128th notes), 1 within a tick (a
-// value the editor's integer division shortened).
+// `whole` ticks: 3 a plain, dotted or double-dotted value exactly, 2 a
+// number of 128th notes exactly, 1 within a tick of one (a value the
+// editor's integer division shortened).
 int fit(uint16_t ticks, const Fraction& whole) {
+  const Fraction value = Fraction(ticks) / whole;
+  if (value.den() <= (int64_t{1} << PLAIN_SPLIT) && std::has_single_bit(static_cast<uint64_t>(value.den()))) {
+    const int64_t odd = value.num() >> std::countr_zero(static_cast<uint64_t>(value.num()));
+    return odd == 1 || odd == 3 || odd == 7 ? 3 : 2;
+  }
   const Fraction finest = whole / Fraction(int64_t{1} << PLAIN_SPLIT);
   const Fraction count = Fraction(ticks) / finest;
-  if (count.den() == 1) return 2;
   return std::abs(static_cast<double>(count.rounded()) * finest.value() - ticks) < 1.0 ? 1 : 0;
 }
 
-// The ticks of a whole note that make most of the song's lengths note values.
 // Whether a tempo of a power-of-two beat and a whole number of beats a minute makes a whole note last `whole` ticks.
 bool whole_number_tempo_for(const Fraction& whole) {
   for (int64_t den = 1; den <= 64; den *= 2) {

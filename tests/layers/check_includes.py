@@ -12,8 +12,8 @@ The layers, from the bottom (docs/architecture.md draws them):
   editor/                  on interchange/ (W exports as the command does),
                            screen/, sound/, songfile/
   shell/ cli/              on top
-  platform/*               implements console/'s interfaces; audio takes its
-                           samples from sound/
+  platform/*               implements console/'s interfaces; audio and web
+                           take their samples from sound/
   builds/                  chooses the backends: may include anything
 
 A file may include only its own folder and the folders its layer lists
@@ -41,6 +41,7 @@ BELOW = {
     "platform/window": {"console"},
     "platform/audio": {"sound", "console"},
     "platform/headless": {"console"},
+    "platform/web": {"sound", "console"},
 }
 # Folders free to include anything: the programs' main()s, and what tests,
 # measures or builds the program.

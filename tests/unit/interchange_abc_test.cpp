@@ -110,7 +110,7 @@ TEST(AbcRead, RepeatsAndVariantEndingsArePlayedInOrder) {
       {"|: C :: D :| E", "CCDDE"},                // :: ends one repeat and starts the next
       {"|: C :| D :| E", "CCDDE"},                // a second :| goes back to the first
       {"|: C |1 D :|2 E :|", "CDCE"},             // a second ending closed by :| is not played again
-      {"C | :D E :|", "CDEDE"},                   // a start written apart from its bar line
+      {"|: C | :D E :|", "CDECDE"},               // a colon astray after a bar line is passed over
   };
   for (const Case& c : cases) {
     const Notes notes = read(tune(c.body));

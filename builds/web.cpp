@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// staverly-text on a web page: the text program with the page's devices
+// (platform/web), its songs kept in the browser's storage. The page (web/)
+// mounts that storage and makes the songs' folder the current one before
+// the program starts.
+#include <unistd.h>
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/program_exit.hpp"
+#include "platform/web/page.hpp"
+#include "shell/shell.hpp"
+#include "songfile/recovery.hpp"
+#include "songfile/songfile.hpp"
+#include "state/state.hpp"
+
+namespace {
+
+// The browser's equivalent of the recovery after an ending signal: a tab
+// closes without warning the program, so whenever the program waits for a
+// key, a song with changes not saved is kept as a recovered song (in the
+// browser's storage, where the next visit offers it back), and the copy
+// kept before is removed. A song saved, or one with no notes, is kept no
+// more.
+class KeepsUnsavedSong final : public Keyboard {
+ public:
+  explicit KeepsUnsavedSong(Keyboard& keys) : keys_(keys) {}
+  bool key_waiting() override { return keys_.key_waiting(); }
+  KeyEvent take_key() override {
+    if (!keys_.key_waiting()) keep();
+    return keys_.take_key();
+  }
+
+  // Keeps the song as it is now (or nothing), then has the page store the
+  // files that changed: the song kept, and songs saved or exported meanwhile.
+  void keep() {
+    const bool unsaved = song_changed != 0 && song_count > 0;
+    std::vector<uint8_t> bytes = unsaved ? song_file_bytes() : std::vector<uint8_t>{};
+    if (unsaved != kept_unsaved_ || bytes != kept_bytes_) {
+      std::string earlier = kept_path_;
+      kept_path_.clear();
+      if (unsaved) {
+        const RecoveryOutcome kept = song_recover(recovery_dir(), std::time(nullptr));
+        if (kept.written) kept_path_ = kept.path;
+      }
+      if (!earlier.empty() && earlier != kept_path_) ::unlink(earlier.c_str());
+      kept_unsaved_ = unsaved;
+      kept_bytes_ = std::move(bytes);
+    }
+    page_keep_files();
+  }
+
+  // Leaving the program from its menu gives up a song not saved, as in the
+  // other programs.
+  void forget() {
+    if (!kept_path_.empty()) ::unlink(kept_path_.c_str());
+    kept_path_.clear();
+    page_keep_files();
+  }
+
+ private:
+  Keyboard& keys_;
+  std::string kept_path_;            // the kept song's file, empty for none
+  bool kept_unsaved_ = false;        // what was kept: a song with changes
+  std::vector<uint8_t> kept_bytes_;  // and its notes
+};
+
+}  // namespace
+
+int main() {
+  build_profile = &text_profile;
+  PageKeyboard page_keys;
+  PageDisplay display;
+  PageSpeaker speaker;
+  KeepsUnsavedSong keyboard(page_keys);
+  devices = Devices{&keyboard, &display, &speaker};
+  int code = 0;
+  try {
+    code = program_run();
+  } catch (const ProgramExit& e) {
+    code = e.code;
+  }
+  con_present();
+  if (ended_from_outside(code)) {
+    keyboard.keep();
+  } else if (code == 0) {
+    keyboard.forget();
+  }
+  devices = Devices{};
+  page_program_ended(code);
+  return code;
+}
