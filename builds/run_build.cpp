@@ -1,5 +1,6 @@
 #include "builds/run_build.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -77,6 +78,13 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
   if (!command.run) {
     std::fputs(command.to_stdout.c_str(), stdout);
     std::fputs(command.to_stderr.c_str(), stderr);
+    // An answer that could not be written (a full disk, a closed pipe) is
+    // no answer: said, and the program fails.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "%s: standard output: %s\n", profile.program_name, std::strerror(errno != 0 ? errno : EIO));
+      return OUTPUT_NOT_WRITTEN_EXIT_CODE;
+    }
     return command.exit_code;
   }
   // A song to open is read now, so that one that cannot be opened is said

@@ -14,7 +14,7 @@ struct CommandForm {
 
 const std::map<std::string, CommandForm> COMMANDS = {
     {"play", {1, "a song", {"--from", "--to", "--loop"}}},
-    {"export", {2, "a song and the file to make", {"--from", "--to", "--meter", "--title"}}},
+    {"export", {2, "a song and the file to make", {"--from", "--to", "--meter", "--title", "--force"}}},
     {"import", {2, "the file to read and the song to make", {"--track", "--channel", "--transpose", "--force", "--tune", "--voice"}}},
     {"info", {1, "a song", {"--notes"}}},
 };
@@ -125,6 +125,9 @@ ParsedArgs cli_parse(const std::vector<std::string>& arguments) {
   if (args.command.empty()) return fail("a command is needed: play, export, import or info");
   const CommandForm& form = COMMANDS.at(args.command);
   if (args.files.size() != form.files) return fail("'" + args.command + "' takes " + form.files_text);
+  for (const std::string& file : args.files) {
+    if (file.empty()) return fail("'': an empty name names no file");
+  }
   if (args.from && args.to && *args.to < *args.from) return fail("--to comes before --from");
   return parsed;
 }

@@ -1,19 +1,26 @@
 #include "cli/cli.hpp"
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/args.hpp"
 #include "cli/play.hpp"
 #include "cli/report.hpp"
-#include "interchange/abc.hpp"
+#include "console/ending.hpp"
 #include "interchange/interchange.hpp"
 #include "interchange/play_string.hpp"
 #include "songfile/disk.hpp"
@@ -31,10 +38,10 @@ constexpr const char* HELP = R"(Usage: staverly COMMAND [OPTION]...
 Plays, exports, imports and describes Staverly songs (.sng files) without a screen.
 
 Commands:
-  play SONG.sng [--from N] [--to N] [--loop]
+  play SONG [--from N] [--to N] [--loop]
       Play the song through the sound device (silently in time without one).
       On a terminal a status line shows the time and the note playing.
-  export SONG.sng OUT [--from N] [--to N] [--meter M] [--title T]
+  export SONG OUT [--from N] [--to N] [--meter M] [--title T] [--force]
       Write the song in the format OUT's name asks for:
         .wav .flac .ogg   48000 Hz mono sound, as the speaker plays it
         .mid .midi        Standard MIDI File, the song's exact pitches and ticks
@@ -44,8 +51,13 @@ Commands:
   import IN OUT.sng [--track N] [--channel N] [--tune X] [--voice V] [--transpose S] [--force]
       Make a song from a MIDI file (.mid .midi), an ABC tune (.abc) or a
       PLAY string (.txt .mml, or - for standard input).
-  info SONG.sng [--notes]
+  info SONG [--notes]
       Notes, rests, length and range of the song; --notes lists every entry.
+
+SONG is a song file (.sng), or a MIDI file, ABC tune or PLAY string, read as
+import reads it; - is standard input. A file is read as what its contents
+show (a MIDI file's header, an ABC tune's X: line, text), else as its name
+says. No command writes over the file it reads.
 
 Options:
   --from N, --to N   first and last note, numbered from 0 as the editor counts them
@@ -57,7 +69,7 @@ Options:
   --meter M          meter of an ABC or MusicXML score: 3/4, 6/8, none (default 4/4)
   --title T          title of an ABC or MusicXML score (default: OUT's name)
   --transpose S      semitones up (or down, below 0) on import
-  --force            replace an existing OUT.sng
+  --force            replace an existing OUT
   --notes            list each entry: index, Hz, nearest note and cents, ticks, ms
   -h, --help         show this help and exit
   --version          show the version and exit
@@ -78,25 +90,159 @@ int usage_error(const std::string& message) {
 
 std::string reason(int error) { return error == NOT_REGULAR_FILE ? "not a regular file" : std::strerror(error); }
 
-// The song file's entries, as many as a song holds, in the song arrays.
-struct LoadedSong {
-  Notes entries;  // every entry the file gives
-  Notes played;   // those that playback sounds
-  int exit_code = 0;
+// "-" in a message: what it stands for.
+std::string shown_name(const std::string& path, const char* dash) { return path == "-" ? dash : path; }
+
+// Standard output flushed; a failure (a full disk, a closed pipe) is told.
+int flush_output() {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  say("standard output", std::strerror(errno != 0 ? errno : EIO));
+  return EXIT_CANNOT_CREATE;
+}
+
+// A name as the system resolves it: every link and "..", for a file that
+// exists or one that would be made in a directory that exists; empty when
+// neither can be told.
+std::string resolved_path(const std::string& path) {
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+  }
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty() || base == "." || base == "..") return {};
+  char* real_dir = ::realpath(dir.c_str(), nullptr);
+  if (real_dir == nullptr) return {};
+  std::string resolved = real_dir;
+  std::free(real_dir);
+  return (resolved == "/" ? "" : resolved) + "/" + base;
+}
+
+// An input read whole: the bytes and which file they came from.
+struct Input {
+  std::vector<uint8_t> bytes;
+  std::optional<FileId> file;  // none for standard input that is a pipe or terminal
 };
 
-LoadedSong load_song(const std::string& path) {
-  LoadedSong song;
-  std::vector<uint8_t> bytes;
-  if (const int error = read_file_any_case(path, song_file_bytes_max(), bytes); error != 0) {
-    say(path, reason(error));
-    song.exit_code = EXIT_NO_INPUT;
-    return song;
+// Standard input to its end, or until an ending is asked (EINTR then).
+int read_standard_input(Input& input) {
+  uint8_t buffer[65536];
+  for (;;) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::hours(24);
+    const Waited waited = ending_wait(STDIN_FILENO, POLLIN, until);
+    if (waited == Waited::ending) return EINTR;
+    if (waited == Waited::time_up) continue;
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    if (input.bytes.size() + static_cast<size_t>(n) > IMPORT_BYTES_MAX + 1) return EFBIG;
+    input.bytes.insert(input.bytes.end(), buffer, buffer + n);
   }
-  song_from_file(bytes);
-  for (int i = 0; i < song_count; ++i) song.entries.push_back(Note{song_pitch[i], song_duration[i]});
-  song.played = song_notes();
+  struct stat st {};
+  if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) input.file = FileId{st.st_dev, st.st_ino};
+  return 0;
+}
+
+// The input of a command: a file, or standard input for "-". Up to one byte
+// more than is read, so that a file too long is told; a song file longer
+// than that is read as far as a song goes.
+int read_input(const std::string& path, Input& input) {
+  if (path == "-") return read_standard_input(input);
+  FileId file;
+  const int error = read_file_any_case(path, IMPORT_BYTES_MAX + 1, input.bytes, &file);
+  if (error == 0) input.file = file;
+  return error;
+}
+
+// What a command reads: a song file, or a MIDI file or PLAY string, which
+// becomes the song it would import as.
+struct LoadedSong {
+  Notes entries;       // every entry the input gives
+  Notes played;        // those that playback sounds
+  SongFormat format = SongFormat::UNKNOWN;  // UNKNOWN for a song file
+  std::string source;  // what a reader read (the MIDI track and channel)
+  bool cut = false;    // the input held more notes than a song
+  Input input;
+  int exit_code = 0;   // not 0 when it could not be read, and told
+};
+
+// The input read and its format found; 0, or the exit code once told.
+int read_song(const std::string& path, LoadedSong& song) {
+  if (const int error = read_input(path, song.input); error != 0) {
+    if (error == EINTR && ending_signal() != 0) return 128 + ending_signal();
+    say(path, reason(error));
+    return EXIT_NO_INPUT;
+  }
+  const std::vector<uint8_t>& bytes = song.input.bytes;
+  song.format = input_format(path, bytes);
+  if (song.format != SongFormat::UNKNOWN && !format_is_read(song.format)) {
+    const bool sound = song.format == SongFormat::WAV || song.format == SongFormat::FLAC || song.format == SongFormat::OGG;
+    say(path, format_name(song.format) + (sound ? ", which holds sound, not notes" : ", which is not read") +
+                  ": songs are read from .sng, MIDI, ABC and PLAY files");
+    return EXIT_DATA;
+  }
+  if (song.format != SongFormat::UNKNOWN && bytes.size() > IMPORT_BYTES_MAX) {
+    say(path, std::strerror(EFBIG));
+    return EXIT_NO_INPUT;
+  }
+  return 0;
+}
+
+// Options that choose what to read from one format only; the exit code
+// when the input's format is another, once told.
+int check_reading_options(const CliArgs& args, SongFormat format) {
+  if (format != SongFormat::MIDI && (args.track != 0 || args.channel != 0)) {
+    return usage_error("--track and --channel are for MIDI files");
+  }
+  if (format != SongFormat::ABC && (!args.tune.empty() || !args.voice.empty())) {
+    return usage_error("--tune and --voice are for ABC files");
+  }
+  return 0;
+}
+
+// The notes of the input read; 0, or the exit code once told.
+int make_notes(const std::string& path, const CliArgs& args, LoadedSong& song) {
+  const std::vector<uint8_t>& bytes = song.input.bytes;
+  if (song.format == SongFormat::UNKNOWN) {
+    song_from_file(bytes);
+    for (int i = 0; i < song_count; ++i) song.entries.push_back(Note{song_pitch[i], song_duration[i]});
+    song.played = song_notes();
+    return 0;
+  }
+  if (const int code = check_reading_options(args, song.format); code != 0) return code;
+  const size_t max_notes = static_cast<size_t>(song_capacity() - 1);
+  const ReadOptions options{args.track, args.channel, args.tune, args.voice, args.transpose, max_notes};
+  const ReadNotes read = read_notes(song.format, bytes, options);
+  if (!read.error.empty()) {
+    say(path, read.error);
+    return EXIT_DATA;
+  }
+  song.entries = song.played = read.notes;
+  song.source = read.source;
+  song.cut = read.cut;
+  return 0;
+}
+
+LoadedSong load_song(const std::string& path, const CliArgs& args) {
+  LoadedSong song;
+  song.exit_code = read_song(path, song);
+  if (song.exit_code == 0) song.exit_code = make_notes(path, args, song);
   return song;
+}
+
+// What a reader made of an input, told as import tells it.
+void tell_reading(const std::string& path, const LoadedSong& song) {
+  if (!song.source.empty()) {
+    const auto rests = static_cast<size_t>(std::count_if(song.entries.begin(), song.entries.end(), [](const Note& n) { return n.freq_hz == REST_PITCH; }));
+    const size_t notes = song.entries.size() - rests;
+    say(path, song.source + ": " + std::to_string(notes) + (notes == 1 ? " note, " : " notes, ") + std::to_string(rests) +
+                  (rests == 1 ? " rest" : " rests"));
+  }
+  if (song.cut) say(path, "more notes than a song holds; the first " + std::to_string(song_capacity() - 1) + " are kept");
 }
 
 // The notes from --from to --to; the exit code when they do not lie in the song.
@@ -114,16 +260,65 @@ int select_notes(const CliArgs& args, const std::string& path, Notes& notes) {
   return 0;
 }
 
+// "a pipe", "a device": what a name that is no regular file stands for.
+std::string file_kind(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// Whether the command may write `out`: never over the file it reads (by any
+// name or link), and over an existing file only with --force. 0 when it
+// may; else what is told and the exit code.
+int check_output(const std::string& in, const Input& input, const std::string& out, bool force) {
+  const std::string resolved_out = resolved_path(out);
+  const bool same = (input.file && input.file->is(out)) ||
+                    (in != "-" && !resolved_out.empty() && resolved_path(in) == resolved_out);
+  if (same) {
+    say(out, "is the file being read; the output must be another file");
+    return EXIT_CANNOT_CREATE;
+  }
+  struct stat link {};
+  if (::lstat(out.c_str(), &link) != 0) return 0;  // a new file; making it says what fails
+  struct stat st {};
+  if (::stat(out.c_str(), &st) != 0) {
+    if (errno != ENOENT || !S_ISLNK(link.st_mode)) return 0;  // the write says what fails
+    if (force) return 0;  // the write makes the file the link names, as a save does
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(out.c_str(), target.data(), target.size());
+    target.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    say(out, "a symbolic link to " + target + ", which does not exist (--force writes there)");
+    return EXIT_CANNOT_CREATE;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    say(out, std::strerror(EISDIR));
+    return EXIT_CANNOT_CREATE;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    say(out, file_kind(st.st_mode) + ", which is never replaced by a file");
+    return EXIT_CANNOT_CREATE;
+  }
+  if (!force) {
+    say(out, "already exists (--force replaces it)");
+    return EXIT_CANNOT_CREATE;
+  }
+  return 0;
+}
+
 int run_info(const CliArgs& args) {
   const std::string& path = args.files[0];
-  const LoadedSong song = load_song(path);
+  const LoadedSong song = load_song(path, args);
   if (song.exit_code != 0) return song.exit_code;
   std::printf("%s: ", path.c_str());
   for (const std::string& line : info_summary(song.entries, song.played.size())) std::printf("%s\n", line.c_str());
+  if (!song.source.empty()) std::printf("read as %s: %s\n", format_name(song.format).c_str(), song.source.c_str());
+  if (song.format == SongFormat::PLAY) std::printf("read as %s\n", format_name(song.format).c_str());
+  if (song.cut) std::printf("more notes than a song holds; the first %d are counted\n", song_capacity() - 1);
   if (args.notes) {
     for (const std::string& line : info_notes(song.entries)) std::printf("%s\n", line.c_str());
   }
-  return std::fflush(stdout) == 0 ? 0 : EXIT_CANNOT_CREATE;
+  return flush_output();
 }
 
 // "3/4", "6/8", "C", "none": a meter a score can be barred by.
@@ -151,6 +346,8 @@ bool read_meter(const std::string& text, ScoreDetails& details) {
   return true;
 }
 
+int ended_or(int code) { return ending_signal() != 0 ? 128 + ending_signal() : code; }
+
 int run_export(const CliArgs& args) {
   const std::string& path = args.files[0];
   const std::string& out = args.files[1];
@@ -171,88 +368,51 @@ int run_export(const CliArgs& args) {
   if (!args.title.empty() && song_format(out) != SongFormat::ABC && song_format(out) != SongFormat::MUSICXML) {
     return usage_error("--title is for ABC and MusicXML scores");
   }
-  LoadedSong song = load_song(path);
-  if (song.exit_code != 0) return song.exit_code;
+  LoadedSong song;
+  if (const int code = read_song(path, song); code != 0) return code;
+  if (out != "-") {
+    if (const int code = check_output(path, song.input, out, args.force); code != 0) return code;
+  }
+  if (const int code = make_notes(path, args, song); code != 0) return code;
+  tell_reading(path, song);
   if (const int code = select_notes(args, path, song.played); code != 0) return code;
-  const ExportResult result = export_song(out, song.played, {}, details);
+  const ExportResult result =
+      export_song(out, song.played, SongTiming{}, details, args.force ? ExistingFile::REPLACE : ExistingFile::KEEP);
+  if (ending_signal() != 0) return ended_or(0);
+  const std::string name = shown_name(out, "standard output");
   if (!result.error.empty()) {
-    say(out, result.error);
+    say(name, result.error == "already exists" ? "already exists (--force replaces it)" : result.error);
     return EXIT_CANNOT_CREATE;
   }
-  if (!result.warning.empty()) say(out, result.warning);
+  if (!result.warning.empty()) say(name, result.warning);
   return 0;
-}
-
-int read_input(const std::string& path, std::vector<uint8_t>& bytes) {
-  if (path == "-") {
-    uint8_t buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return errno;
-      if (n == 0) return 0;
-      bytes.insert(bytes.end(), buffer, buffer + n);
-      if (bytes.size() > IMPORT_BYTES_MAX) return EFBIG;
-    }
-  }
-  const int error = read_file_any_case(path, IMPORT_BYTES_MAX + 1, bytes);
-  if (error == 0 && bytes.size() > IMPORT_BYTES_MAX) return EFBIG;
-  return error;
 }
 
 int run_import(const CliArgs& args) {
   const std::string& in = args.files[0];
   const std::string& out = args.files[1];
-  const SongFormat format = song_format(in);
-  if (format != SongFormat::MIDI && format != SongFormat::PLAY && format != SongFormat::ABC) {
-    return usage_error(in + ": the name must end in .mid, .midi, .abc, .txt or .mml (or be -)");
-  }
-  if (format != SongFormat::MIDI && (args.track != 0 || args.channel != 0)) {
-    return usage_error("--track and --channel are for MIDI files");
-  }
-  if (format != SongFormat::ABC && (!args.tune.empty() || !args.voice.empty())) {
-    return usage_error("--tune and --voice are for ABC files");
-  }
-  if (!args.force && ::access(out.c_str(), F_OK) == 0) {
-    say(out, "already exists (--force replaces it)");
-    return EXIT_CANNOT_CREATE;
-  }
-  std::vector<uint8_t> bytes;
-  if (const int error = read_input(in, bytes); error != 0) {
-    say(in, reason(error));
-    return EXIT_NO_INPUT;
-  }
-  const size_t max_notes = static_cast<size_t>(song_capacity() - 1);
-  ReadNotes read;
-  if (format == SongFormat::MIDI) {
-    read = midi_read(bytes, MidiReadOptions{args.track, args.channel, args.transpose, max_notes});
-  } else if (format == SongFormat::ABC) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    read = abc_read(text, AbcReadOptions{args.tune, args.voice, args.transpose, max_notes});
-  } else {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    read = play_string_read(text, PlayReadOptions{args.transpose, max_notes});
-  }
-  if (!read.error.empty()) {
-    say(in, read.error);
+  if (out == "-") return usage_error("-: a song is made as a file, not on standard output; name the song to make");
+  LoadedSong song;
+  if (const int code = read_song(in, song); code != 0) return code;
+  if (song.format == SongFormat::UNKNOWN) {
+    say(in, "not a MIDI file, an ABC tune or a PLAY string, which import reads (.mid, .midi, .abc, .txt, .mml, or - for "
+            "standard input)");
     return EXIT_DATA;
   }
-  if (!read.source.empty()) {
-    const auto rests = static_cast<size_t>(std::count_if(read.notes.begin(), read.notes.end(), [](const Note& n) { return n.freq_hz == REST_PITCH; }));
-    const size_t notes = read.notes.size() - rests;
-    say(in, read.source + ": " + std::to_string(notes) + (notes == 1 ? " note, " : " notes, ") + std::to_string(rests) +
-                (rests == 1 ? " rest" : " rests"));
-  }
-  if (read.cut) say(in, "more notes than a song holds; the first " + std::to_string(max_notes) + " are kept");
+  if (const int code = check_reading_options(args, song.format); code != 0) return code;
+  if (const int code = check_output(in, song.input, out, args.force); code != 0) return code;
+  if (const int code = make_notes(in, args, song); code != 0) return code;
+  tell_reading(in, song);
 
   std::vector<uint16_t> pitch, duration;
-  for (const Note& note : read.notes) {
+  for (const Note& note : song.entries) {
     pitch.push_back(note.freq_hz);
     duration.push_back(note.ticks);
   }
-  const std::vector<uint8_t> song = encode_song(pitch, duration);
+  const std::vector<uint8_t> bytes = encode_song(pitch, duration);
   const int error = write_file_through(out, args.force ? ExistingFile::REPLACE : ExistingFile::KEEP,
-                                       [&](int fd) { return write_bytes(fd, song); });
+                                       [&](int fd) { return write_bytes(fd, bytes); });
+  if (ending_signal() != 0) return ended_or(0);
   if (error == EEXIST && !args.force) {
     say(out, "already exists (--force replaces it)");
     return EXIT_CANNOT_CREATE;
@@ -274,16 +434,23 @@ int cli_run(int argc, char** argv, const BuildProfile& profile, SpeakerOpener op
   const CliArgs& args = parsed.args;
   if (args.help) {
     std::fputs(HELP, stdout);
-    return 0;
+    return flush_output();
   }
   if (args.version) {
     std::printf("%s %s\n", PROGRAM, STAVERLY_VERSION);
-    return 0;
+    return flush_output();
   }
   if (args.command == "info") return run_info(args);
-  if (args.command == "export") return run_export(args);
-  if (args.command == "import") return run_import(args);
-  LoadedSong song = load_song(args.files[0]);
+  if (args.command == "export" || args.command == "import") {
+    // An ending signal stops the command where it is; a write under way is
+    // undone, its temporary file removed (also when a second signal ends
+    // the program at once). A file grown past the size limit fails as a
+    // write does instead of ending the program.
+    EndingSignals signals(remove_unfinished_file);
+    std::signal(SIGXFSZ, SIG_IGN);
+    return args.command == "export" ? run_export(args) : run_import(args);
+  }
+  LoadedSong song = load_song(args.files[0], args);
   if (song.exit_code != 0) return song.exit_code;
   if (const int code = select_notes(args, args.files[0], song.played); code != 0) return code;
   return cli_play(song.played, args.loop, open_speaker);

@@ -7,15 +7,31 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "files/path_parts.hpp"
 
 namespace {
+
+// The temporary file a write is making, for remove_unfinished_file: a plain
+// buffer, which a signal handler may read. Empty while no write is under way.
+char unfinished_path[PATH_MAX + 1] = "";
+std::atomic<bool> unfinished{false};
+
+void note_unfinished(const std::string& path) {
+  if (path.size() > PATH_MAX) return;  // the system could not have made it
+  unfinished.store(false);
+  std::memcpy(unfinished_path, path.c_str(), path.size() + 1);
+  unfinished.store(true);
+}
+
+void forget_unfinished() { unfinished.store(false); }
 
 // Attempts at a free temporary name before giving up.
 constexpr int TEMPORARY_NAME_TRIES = 100;
@@ -155,6 +171,10 @@ int rename_beside(const std::string& temp_path, const std::string& path) {
 
 }  // namespace
 
+void remove_unfinished_file() {
+  if (unfinished.load()) ::unlink(unfinished_path);
+}
+
 int write_bytes(int fd, std::span<const uint8_t> bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -187,16 +207,16 @@ int write_file_through(const std::string& path, ExistingFile existing, const std
   // alone: a private song is never readable by others on its way.
   const mode_t create_mode = old.exists ? S_IRUSR | S_IWUSR : 0666;
   if (int error = create_temporary(parts, create_mode, fd, temp_path); error != 0) return error;
+  note_unfinished(temp_path);
 
   int error = write_to(fd);
   if (error == 0 && old.exists) keep_permissions(fd, old);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0) error = existing == ExistingFile::REPLACE ? rename_over(temp_path, target) : rename_beside(temp_path, target);
-  if (error != 0) {
-    ::unlink(temp_path.c_str());
-    return error;
-  }
+  if (error != 0) ::unlink(temp_path.c_str());
+  forget_unfinished();
+  if (error != 0) return error;
   // The rename is recorded in the directory; flushing it makes the new song
   // survive a power cut. The song is in place either way, so a directory that
   // cannot be flushed is no failure of the save.

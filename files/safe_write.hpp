@@ -23,6 +23,11 @@ int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes
 // Writes all of bytes to the open file fd, going on after interruptions.
 int write_bytes(int fd, std::span<const uint8_t> bytes);
 
+// Removes the temporary file of a write under way, if there is one, so that
+// a program ended in the middle of a write leaves nothing behind. Safe in a
+// signal handler.
+void remove_unfinished_file();
+
 // Whether a file written in place of another may replace one already there.
 enum class ExistingFile { REPLACE, KEEP };
 // The same, for a file written by write_to (which gets the open temporary

@@ -24,5 +24,7 @@ void audio_render(const Notes& notes, const std::function<bool(std::span<const i
 
 enum class AudioFormat { WAV, FLAC, OGG };
 // Writes the rendered notes to the open file fd (16-bit PCM for WAV and FLAC).
-// Returns "" or what went wrong (a format this build cannot write too).
+// Returns "" or what went wrong (a format this build cannot write too), in
+// the system's words where a write failed. Through libsndfile, an ending
+// asked (console/ending.hpp) stops the writing with an error.
 std::string audio_write(int fd, AudioFormat format, const Notes& notes);

@@ -2,10 +2,15 @@
 // Sound files through libsndfile: WAV, FLAC and Ogg Vorbis.
 #include <dlfcn.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <type_traits>
 
+#include "console/ending.hpp"
 #include "interchange/audio_file.hpp"
 #include "interchange/wav.hpp"
 #include "sound/synth.hpp"
@@ -19,7 +24,7 @@ namespace {
 constexpr const char* SNDFILE_LIBRARY = "libsndfile.so.1";
 
 struct SndfileCalls {
-  decltype(&sf_open_fd) open_fd;
+  decltype(&sf_open_virtual) open_virtual;
   decltype(&sf_write_short) write_short;
   decltype(&sf_close) close;
   decltype(&sf_strerror) strerror;
@@ -37,7 +42,7 @@ const SndfileCalls* sndfile_calls(std::string& why) {
       function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
       return function != nullptr;
     };
-    if (library == nullptr || !find(calls.open_fd, "sf_open_fd") || !find(calls.write_short, "sf_write_short") ||
+    if (library == nullptr || !find(calls.open_virtual, "sf_open_virtual") || !find(calls.write_short, "sf_write_short") ||
         !find(calls.close, "sf_close") || !find(calls.strerror, "sf_strerror")) {
       // The loader's own words name the library and why ("cannot open
       // shared object file: No such file or directory").
@@ -48,6 +53,56 @@ const SndfileCalls* sndfile_calls(std::string& why) {
   why = failure;
   return failure.empty() ? &calls : nullptr;
 }
+
+// The file libsndfile writes, through calls of our own: a failing write keeps
+// the system's reason (a full disk is "No space left on device" whatever the
+// format, where the library would say "Unspecified internal error." of Ogg).
+struct FileSink {
+  int fd = -1;
+  int error = 0;  // errno of the first call that failed
+};
+
+FileSink& sink_of(void* user) { return *static_cast<FileSink*>(user); }
+
+sf_count_t sink_length(void* user) {
+  struct stat st {};
+  if (::fstat(sink_of(user).fd, &st) != 0) return -1;
+  return st.st_size;
+}
+
+sf_count_t sink_seek(sf_count_t offset, int whence, void* user) {
+  const off_t at = ::lseek(sink_of(user).fd, offset, whence);
+  if (at < 0 && sink_of(user).error == 0) sink_of(user).error = errno;
+  return at;
+}
+
+sf_count_t sink_read(void* ptr, sf_count_t count, void* user) {
+  sf_count_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(sink_of(user).fd, static_cast<char*>(ptr) + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+sf_count_t sink_write(const void* ptr, sf_count_t count, void* user) {
+  FileSink& sink = sink_of(user);
+  sf_count_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(sink.fd, static_cast<const char*>(ptr) + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (sink.error == 0) sink.error = errno;
+      break;
+    }
+    done += n;
+  }
+  return done;
+}
+
+sf_count_t sink_tell(void* user) { return ::lseek(sink_of(user).fd, 0, SEEK_CUR); }
 
 }  // namespace
 
@@ -65,15 +120,25 @@ std::string audio_write(int fd, AudioFormat format, const Notes& notes) {
   info.format = format == AudioFormat::WAV    ? SF_FORMAT_WAV | SF_FORMAT_PCM_16
                 : format == AudioFormat::FLAC ? SF_FORMAT_FLAC | SF_FORMAT_PCM_16
                                               : SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-  SNDFILE* file = sf->open_fd(fd, SFM_WRITE, &info, SF_FALSE);
-  if (file == nullptr) return sf->strerror(nullptr);
+  FileSink sink{fd, 0};
+  SF_VIRTUAL_IO calls{sink_length, sink_seek, sink_read, sink_write, sink_tell};
+  SNDFILE* file = sf->open_virtual(&calls, SFM_WRITE, &info, &sink);
+  if (file == nullptr) return sink.error != 0 ? std::strerror(sink.error) : sf->strerror(nullptr);
   std::string error;
   audio_render(notes, [&](std::span<const int16_t> samples) {
+    // An ending asked stops a long song at once; the caller removes the file.
+    if (ending_signal() != 0) {
+      error = "stopped by a signal";
+      return false;
+    }
     const auto count = static_cast<sf_count_t>(samples.size());
-    if (sf->write_short(file, samples.data(), count) == count) return true;
-    error = sf->strerror(file);
+    if (sf->write_short(file, samples.data(), count) == count && sink.error == 0) return true;
+    error = sink.error != 0 ? std::strerror(sink.error) : sf->strerror(file);
     return false;
   });
-  if (sf->close(file) != 0 && error.empty()) error = "the file could not be finished";
+  const bool closed = sf->close(file) == 0;
+  // What the library kept back and wrote as it closed may be what failed.
+  if (error.empty() && sink.error != 0) error = std::strerror(sink.error);
+  if (error.empty() && !closed) error = "the file could not be finished";
   return error;
 }

@@ -8,11 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/utf8.hpp"
+#include "files/safe_write.hpp"
 #include "interchange/abc.hpp"
 #include "interchange/audio_file.hpp"
 #include "interchange/musicxml.hpp"
 #include "interchange/play_string.hpp"
-#include "files/safe_write.hpp"
 
 namespace {
 
@@ -73,7 +74,114 @@ std::string notation_warning(const NotationCounts& counts) {
   return warning;
 }
 
+std::string_view text_of(std::span<const uint8_t> bytes) {
+  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+bool starts_with(std::span<const uint8_t> bytes, std::string_view mark, size_t at = 0) {
+  return bytes.size() >= at + mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Text: UTF-8 with no control characters but blanks and line ends. A song
+// file is no such text: a length below 8192 ticks, as every note the editor
+// enters, has a control character for its high byte.
+bool is_text(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return false;
+  const std::string_view text = text_of(bytes);
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Char c = utf8_next(text.substr(i));
+    if (c.kind != Utf8Char::Kind::character) return false;
+    const bool blank = c.ch == '\t' || c.ch == '\n' || c.ch == '\r' || c.ch == '\f';
+    if (!blank && (c.ch < 0x20 || c.ch == 0x7F || (c.ch >= 0x80 && c.ch < 0xA0))) return false;
+    i += c.length;
+  }
+  return true;
+}
+
+// An ABC file: text that says so on its first line, or holds a tune's X: line.
+bool is_abc(std::span<const uint8_t> bytes) {
+  const std::string_view text = text_of(bytes);
+  if (!is_text(bytes)) return false;
+  if (text.starts_with("%abc")) return true;
+  for (size_t line = 0; line < text.size();) {
+    if (text.substr(line).starts_with("X:")) return true;
+    const size_t end = text.find('\n', line);
+    if (end == std::string_view::npos) break;
+    line = end + 1;
+  }
+  return false;
+}
+
+// A MusicXML score: XML text (perhaps after a byte order mark) whose root is a score.
+bool is_musicxml(std::span<const uint8_t> bytes) {
+  std::string_view text = text_of(bytes.first(std::min<size_t>(bytes.size(), 4096)));
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  return text.starts_with("<?xml") &&
+         (text.find("<score-partwise") != std::string_view::npos || text.find("<score-timewise") != std::string_view::npos);
+}
+
+// How the bytes of each format begin, the most certain first: a format that
+// is read from text comes before plain text, which takes any.
+struct ContentMark {
+  SongFormat format;
+  bool (*shown_by)(std::span<const uint8_t> bytes);
+};
+constexpr ContentMark CONTENT_MARKS[] = {
+    {SongFormat::MIDI, [](std::span<const uint8_t> b) { return starts_with(b, "MThd"); }},
+    {SongFormat::WAV, [](std::span<const uint8_t> b) { return starts_with(b, "RIFF") && starts_with(b, "WAVE", 8); }},
+    {SongFormat::FLAC, [](std::span<const uint8_t> b) { return starts_with(b, "fLaC"); }},
+    {SongFormat::OGG, [](std::span<const uint8_t> b) { return starts_with(b, "OggS"); }},
+    {SongFormat::MUSICXML, is_musicxml},
+    {SongFormat::ABC, is_abc},
+    {SongFormat::PLAY, is_text},
+};
+
 }  // namespace
+
+SongFormat format_by_content(std::span<const uint8_t> bytes) {
+  for (const ContentMark& mark : CONTENT_MARKS) {
+    if (mark.shown_by(bytes)) return mark.format;
+  }
+  return SongFormat::UNKNOWN;
+}
+
+SongFormat input_format(std::string_view path, std::span<const uint8_t> bytes) {
+  const SongFormat shown = format_by_content(bytes);
+  if (shown != SongFormat::UNKNOWN) return shown;
+  const SongFormat named = song_format(path);
+  return format_is_read(named) ? named : SongFormat::UNKNOWN;
+}
+
+bool format_is_read(SongFormat format) {
+  return format == SongFormat::MIDI || format == SongFormat::PLAY || format == SongFormat::ABC;
+}
+
+std::string format_name(SongFormat format) {
+  switch (format) {
+    case SongFormat::WAV: return "a WAV file";
+    case SongFormat::FLAC: return "a FLAC file";
+    case SongFormat::OGG: return "an Ogg file";
+    case SongFormat::MIDI: return "a MIDI file";
+    case SongFormat::PLAY: return "a PLAY string";
+    case SongFormat::ABC: return "an ABC tune";
+    case SongFormat::MUSICXML: return "a MusicXML score";
+    case SongFormat::UNKNOWN: break;
+  }
+  return "a song";
+}
+
+ReadNotes read_notes(SongFormat format, std::span<const uint8_t> bytes, const ReadOptions& options) {
+  if (format == SongFormat::MIDI) {
+    return midi_read(bytes, MidiReadOptions{options.track, options.channel, options.transpose, options.max_notes});
+  }
+  if (format == SongFormat::PLAY) return play_string_read(text_of(bytes), PlayReadOptions{options.transpose, options.max_notes});
+  if (format == SongFormat::ABC) {
+    return abc_read(text_of(bytes), AbcReadOptions{options.tune, options.voice, options.transpose, options.max_notes});
+  }
+  ReadNotes none;
+  none.error = format_name(format) + " holds no notes to read";
+  return none;
+}
 
 const char* const EXPORT_FORMATS =
     "WAV (.wav), FLAC (.flac), Ogg (.ogg), MIDI (.mid), PLAY (.txt, .mml), ABC (.abc) or MusicXML (.musicxml, .xml)";
@@ -91,7 +199,8 @@ SongFormat song_format(std::string_view path) {
   return SongFormat::UNKNOWN;
 }
 
-ExportResult export_song(const std::string& path, const Notes& notes, const SongTiming& timing, const ScoreDetails& details) {
+ExportResult export_song(const std::string& path, const Notes& notes, const SongTiming& timing, const ScoreDetails& details,
+                         ExistingFile existing) {
   ExportResult result;
   const SongFormat format = song_format(path);
   std::function<int(int)> write_to;
@@ -140,9 +249,11 @@ ExportResult export_song(const std::string& path, const Notes& notes, const Song
     result.error = std::string("not a format songs are exported to; the name must end in one of ") + EXPORT_FORMATS;
     return result;
   }
-  const int error = write_file_through(path, ExistingFile::REPLACE, write_to);
+  const int error = write_file_through(path, existing, write_to);
   if (error == AUDIO_ERROR) {
     result.error = audio_error;
+  } else if (error == EEXIST && existing == ExistingFile::KEEP) {
+    result.error = "already exists";
   } else if (error != 0) {
     result.error = error == NOT_REGULAR_FILE ? "not a regular file" : std::strerror(error);
   }

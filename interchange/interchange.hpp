@@ -3,9 +3,12 @@
 // readers and writers of each format are pure (midi.hpp, play_string.hpp,
 // audio_file.hpp); these pick one by a file's name and do the file's I/O.
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "files/safe_write.hpp"
 #include "interchange/midi.hpp"
 #include "interchange/notation.hpp"
 #include "interchange/notes.hpp"
@@ -16,6 +19,29 @@ enum class SongFormat { UNKNOWN, WAV, FLAC, OGG, MIDI, PLAY, ABC, MUSICXML };
 // .wav .flac .ogg .mid .midi, .txt or .mml for a PLAY string, .abc,
 // .musicxml or .xml; "-" (standard output or input) is a PLAY string.
 SongFormat song_format(std::string_view path);
+// The format a file's bytes show, whatever its name: a MIDI header, the
+// marks of a WAV, FLAC or Ogg file, a MusicXML score, an ABC tune, other
+// text (a PLAY string); UNKNOWN when they show none, as a song file's bytes do.
+SongFormat format_by_content(std::span<const uint8_t> bytes);
+// The format an input is read as: what its bytes show, else what its name
+// asks for among the formats that are read; UNKNOWN for a song file.
+SongFormat input_format(std::string_view path, std::span<const uint8_t> bytes);
+// Whether notes are read from files of the format.
+bool format_is_read(SongFormat format);
+// "a MIDI file", "a WAV file": the format as a message names it.
+std::string format_name(SongFormat format);
+
+struct ReadOptions {
+  int track = 0;      // MIDI: 1 for the first track chunk; 0 chooses
+  int channel = 0;    // MIDI: 1-16; 0 chooses
+  std::string tune;   // ABC: the X: number of the tune; empty for the first
+  std::string voice;  // ABC: the V: name of the voice; empty for the first
+  int transpose = 0;  // semitones added to every note
+  size_t max_notes = SONG_CAPACITY_MAX - 1;  // notes kept at most: a song's
+};
+// The notes of an input in a format that is read (format_is_read).
+ReadNotes read_notes(SongFormat format, std::span<const uint8_t> bytes, const ReadOptions& options);
+
 // "WAV (.wav), FLAC (.flac), ... MusicXML (.musicxml, .xml)": what export_song takes.
 extern const char* const EXPORT_FORMATS;
 
@@ -32,8 +58,10 @@ struct ScoreDetails {
 };
 
 // Writes the notes to path in the format its name asks for; the file is
-// either made whole or not at all, and replaces one of the same name. "-"
-// writes a PLAY string to standard output. The timing goes into MIDI files
-// and scores (ABC, MusicXML), and the details into scores.
+// either made whole or not at all, and replaces one of the same name unless
+// `existing` keeps it (the error then says it exists). "-" writes a PLAY
+// string to standard output. The timing goes into MIDI files and scores
+// (ABC, MusicXML), and the details into scores. An ending asked while sound
+// is written stops it, and nothing is made.
 ExportResult export_song(const std::string& path, const Notes& notes, const SongTiming& timing = {},
-                         const ScoreDetails& details = {});
+                         const ScoreDetails& details = {}, ExistingFile existing = ExistingFile::REPLACE);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
+#include <queue>
 
 #include "sound/sound.hpp"
 #include "sound/synth.hpp"
@@ -170,6 +172,11 @@ MidiWritten midi_write(const Notes& notes, const SongTiming& timing) {
 }
 
 // --- Reading ---------------------------------------------------------------
+// The file is read twice and never held as a list of its events: the first
+// reading checks every track and counts the notes of each track and channel,
+// which chooses what to import; the second takes the chosen events of all
+// tracks in time order as they are read. The reader's memory is the notes it
+// keeps and a few bytes a track, however many events the file holds.
 
 namespace {
 
@@ -180,21 +187,11 @@ struct MidiError {
 // One event of a track that the reader needs, at its absolute MIDI tick.
 struct Event {
   uint64_t tick = 0;
-  int track = 0;
-  uint8_t status = 0;  // NOTE_ON, NOTE_OFF, CONTROL, PITCH_BEND; META for a rest mark or the track's end
+  uint8_t status = 0;  // NOTE_ON, NOTE_OFF, CONTROL, PITCH_BEND; META for a rest mark, a tempo or the track's end
   uint8_t channel = 0;
-  uint8_t data1 = 0;
+  uint8_t data1 = 0;   // the key or controller; the kind of a META event
   uint8_t data2 = 0;
-};
-
-struct MidiFile {
-  int format = 0;
-  int division = 0;        // ticks per quarter note; 0 when the time is in frames
-  int frames_per_second = 0;  // frame time: 24, 25, 29 (29.97) or 30
-  int ticks_per_frame = 0;
-  int tracks = 0;
-  std::vector<Event> events;            // in file order, track by track
-  std::map<uint64_t, uint32_t> tempos;  // MIDI tick -> microseconds per quarter, the last one at a tick counting
+  uint32_t tempo = 0;  // microseconds per quarter note, of a tempo
 };
 
 class Reader {
@@ -238,54 +235,99 @@ int data_bytes(uint8_t status) {
   return kind == PROGRAM || kind == 0xD0 ? 1 : 2;
 }
 
-void read_track(std::span<const uint8_t> chunk, int track, MidiFile& file) {
-  Reader in(chunk);
-  uint64_t tick = 0;
-  uint8_t running = 0;
-  const std::string where = "track " + std::to_string(track + 1);
-  while (!in.at_end()) {
-    tick += in.variable(where.c_str());
-    if (in.at_end()) throw MidiError{"cut short in " + where};  // a time with no event after it
-    uint8_t status = in.peek();
-    if (status < 0x80) {
-      if (running == 0) throw MidiError{"data without a status in " + where};
-      status = running;
-    } else {
-      in.byte(where.c_str());
-    }
-    if (status == META) {
-      running = 0;
-      const uint8_t type = in.byte(where.c_str());
-      const std::span<const uint8_t> data = in.take(in.variable(where.c_str()), where.c_str());
-      if (type == META_TEMPO && data.size() >= 3) {
-        const uint32_t tempo = static_cast<uint32_t>(data[0] << 16 | data[1] << 8 | data[2]);
-        if (tempo > 0) file.tempos[tick] = tempo;
-      } else if (type == META_SEQUENCER && std::equal(data.begin(), data.end(), REST_MARK.begin(), REST_MARK.end())) {
-        file.events.push_back(Event{tick, track, META, 0, META_SEQUENCER, 0});
-      } else if (type == META_END_OF_TRACK) {
-        file.events.push_back(Event{tick, track, META, 0, META_END_OF_TRACK, 0});
-        return;  // nothing after the end counts
-      }
-      continue;
-    }
-    if (status == SYSEX || status == SYSEX_ESCAPE) {
-      running = 0;
-      in.take(in.variable(where.c_str()), where.c_str());
-      continue;
-    }
-    if (status >= 0xF0) throw MidiError{"a system message in " + where};
-    running = status;
-    Event event{tick, track, static_cast<uint8_t>(status & 0xF0), static_cast<uint8_t>(status & 0x0F), 0, 0};
-    event.data1 = in.byte(where.c_str()) & 0x7F;
-    if (data_bytes(status) == 2) event.data2 = in.byte(where.c_str()) & 0x7F;
-    if (event.status == NOTE_ON && event.data2 == 0) event.status = NOTE_OFF;
-    if (event.status == NOTE_ON || event.status == NOTE_OFF || event.status == CONTROL || event.status == PITCH_BEND) {
-      file.events.push_back(event);
-    }
-  }
-  file.events.push_back(Event{tick, track, META, 0, META_END_OF_TRACK, 0});
-}
+// The events of one track chunk that the reader needs, one at a time in the
+// order of the file; the track's end comes last, also where the chunk ends
+// without one, and nothing after it counts.
+class TrackEvents {
+ public:
+  TrackEvents(std::span<const uint8_t> chunk, int track) : in_(chunk), where_("track " + std::to_string(track + 1)) {}
 
+  // The next event, or false after the track's end.
+  bool next(Event& event) {
+    const char* where = where_.c_str();
+    while (!ended_) {
+      if (in_.at_end()) {
+        ended_ = true;
+        event = Event{tick_, META, 0, META_END_OF_TRACK, 0, 0};
+        return true;
+      }
+      tick_ += in_.variable(where);
+      if (in_.at_end()) throw MidiError{"cut short in " + where_};  // a time with no event after it
+      uint8_t status = in_.peek();
+      if (status < 0x80) {
+        if (running_ == 0) throw MidiError{"data without a status in " + where_};
+        status = running_;
+      } else {
+        in_.byte(where);
+      }
+      if (status == META) {
+        running_ = 0;
+        const uint8_t type = in_.byte(where);
+        const std::span<const uint8_t> data = in_.take(in_.variable(where), where);
+        if (type == META_TEMPO && data.size() >= 3) {
+          const uint32_t tempo = static_cast<uint32_t>(data[0] << 16 | data[1] << 8 | data[2]);
+          if (tempo == 0) continue;
+          event = Event{tick_, META, 0, META_TEMPO, 0, tempo};
+          return true;
+        }
+        if (type == META_SEQUENCER && std::equal(data.begin(), data.end(), REST_MARK.begin(), REST_MARK.end())) {
+          event = Event{tick_, META, 0, META_SEQUENCER, 0, 0};
+          return true;
+        }
+        if (type == META_END_OF_TRACK) {
+          ended_ = true;
+          event = Event{tick_, META, 0, META_END_OF_TRACK, 0, 0};
+          return true;
+        }
+        continue;
+      }
+      if (status == SYSEX || status == SYSEX_ESCAPE) {
+        running_ = 0;
+        in_.take(in_.variable(where), where);
+        continue;
+      }
+      if (status >= 0xF0) throw MidiError{"a system message in " + where_};
+      running_ = status;
+      Event e{tick_, static_cast<uint8_t>(status & 0xF0), static_cast<uint8_t>(status & 0x0F), 0, 0, 0};
+      e.data1 = in_.byte(where) & 0x7F;
+      if (data_bytes(status) == 2) e.data2 = in_.byte(where) & 0x7F;
+      if (e.status == NOTE_ON && e.data2 == 0) e.status = NOTE_OFF;
+      if (e.status == NOTE_ON || e.status == NOTE_OFF || e.status == CONTROL || e.status == PITCH_BEND) {
+        event = e;
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  Reader in_;
+  std::string where_;  // "track 3", for messages
+  uint64_t tick_ = 0;
+  uint8_t running_ = 0;
+  bool ended_ = false;
+};
+
+constexpr int CHANNELS = 16;
+
+// What the first reading learns of a track.
+struct TrackSummary {
+  std::span<const uint8_t> chunk;
+  std::array<uint32_t, CHANNELS> notes{};  // notes struck on each channel (at most 2^32 - 1 counted)
+  uint16_t bent_channels = 0;              // channels with pitch bends or controllers, one bit each
+  bool tempos = false;
+};
+
+struct MidiFile {
+  int format = 0;
+  int division = 0;        // ticks per quarter note; 0 when the time is in frames
+  int frames_per_second = 0;  // frame time: 24, 25, 29 (29.97) or 30
+  int ticks_per_frame = 0;
+  std::vector<TrackSummary> tracks;
+};
+
+// Reads the header and every track through, so that a fault anywhere in the
+// file is found before anything is imported.
 MidiFile parse(std::span<const uint8_t> bytes) {
   Reader in(bytes);
   MidiFile file;
@@ -297,7 +339,7 @@ MidiFile parse(std::span<const uint8_t> bytes) {
   if (header_length < 6) throw MidiError{"a header of " + std::to_string(header_length) + " bytes"};
   std::span<const uint8_t> header = in.take(header_length, "the header");
   file.format = header[0] << 8 | header[1];
-  const int declared_tracks = header[2] << 8 | header[3];
+  const size_t declared_tracks = static_cast<size_t>(header[2] << 8 | header[3]);
   const int division = header[4] << 8 | header[5];
   if (file.format > 1) throw MidiError{"format " + std::to_string(file.format) + " (only formats 0 and 1 are read)"};
   if (division & 0x8000) {
@@ -310,48 +352,118 @@ MidiFile parse(std::span<const uint8_t> bytes) {
     if (division == 0) throw MidiError{"no ticks in a quarter note"};
     file.division = division;
   }
-  while (!in.at_end() && file.tracks < declared_tracks) {
+  while (!in.at_end() && file.tracks.size() < declared_tracks) {
     const std::span<const uint8_t> id = in.take(4, "a chunk header");
     const uint32_t length = in.fixed(4, "a chunk header");
     const std::span<const uint8_t> chunk = in.take(length, "a track");
     if (!std::equal(id.begin(), id.end(), "MTrk")) continue;  // chunks of other kinds are skipped, as the format asks
-    read_track(chunk, file.tracks, file);
-    ++file.tracks;
+    TrackSummary summary;
+    summary.chunk = chunk;
+    TrackEvents events(chunk, static_cast<int>(file.tracks.size()));
+    for (Event e; events.next(e);) {
+      if (e.status == NOTE_ON && summary.notes[e.channel] < UINT32_MAX) ++summary.notes[e.channel];
+      if (e.status == CONTROL || e.status == PITCH_BEND) summary.bent_channels |= static_cast<uint16_t>(1u << e.channel);
+      if (e.status == META && e.data1 == META_TEMPO) summary.tempos = true;
+    }
+    file.tracks.push_back(summary);
   }
-  if (file.tracks == 0) throw MidiError{"no tracks"};
+  if (file.tracks.empty()) throw MidiError{"no tracks"};
   return file;
 }
 
+// Events of several tracks in time order; at the same time, in the order of
+// the file (an earlier track first). Each track is read as it is needed.
+class MergedEvents {
+ public:
+  // The tracks whose events `wanted` takes (with the track's number).
+  template <typename Wanted>
+  MergedEvents(const MidiFile& file, const std::vector<int>& tracks, Wanted wanted) {
+    for (int track : tracks) {
+      sources_.push_back(Source{TrackEvents(file.tracks[static_cast<size_t>(track)].chunk, track), track, {}});
+    }
+    wanted_ = [wanted](const Event& e, int track) { return wanted(e, track); };
+    for (size_t i = 0; i < sources_.size(); ++i) advance(i);
+  }
+
+  // The next event, without taking it; false when there are no more.
+  bool peek(Event& event, int& track) const {
+    if (queue_.empty()) return false;
+    const Source& source = sources_[queue_.top()];
+    event = source.next;
+    track = source.track;
+    return true;
+  }
+  void pop() {
+    const size_t i = queue_.top();
+    queue_.pop();
+    advance(i);
+  }
+
+ private:
+  struct Source {
+    TrackEvents events;
+    int track;
+    Event next;
+  };
+  // The source's next wanted event joins the queue, if it has one.
+  void advance(size_t i) {
+    Source& source = sources_[i];
+    while (source.events.next(source.next)) {
+      if (wanted_(source.next, source.track)) {
+        queue_.push(i);
+        return;
+      }
+    }
+  }
+  struct Later {
+    const std::vector<Source>* sources;
+    bool operator()(size_t a, size_t b) const {
+      const Source& x = (*sources)[a];
+      const Source& y = (*sources)[b];
+      return x.next.tick != y.next.tick ? x.next.tick > y.next.tick : x.track > y.track;
+    }
+  };
+  std::vector<Source> sources_;
+  std::function<bool(const Event&, int)> wanted_;
+  std::priority_queue<size_t, std::vector<size_t>, Later> queue_{Later{&sources_}};
+};
+
 // Time on the song's tick line: each MIDI tick adds `step` units, and a tick
 // of 10 ms is `per_tick` units, so no time is ever rounded until the end.
+// Tempo changes of every track count, each from its own tick on.
 class Clock {
  public:
-  explicit Clock(const MidiFile& file) : file_(file) {
+  explicit Clock(const MidiFile& file) {
     if (file.division > 0) {
       per_tick_ = static_cast<int64_t>(file.division) * TICK_US;
       step_ = 500000;  // 120 quarter notes a minute until a tempo says otherwise
-      next_tempo_ = file.tempos.begin();
+      std::vector<int> tempo_tracks;
+      for (size_t t = 0; t < file.tracks.size(); ++t) {
+        if (file.tracks[t].tempos) tempo_tracks.push_back(static_cast<int>(t));
+      }
+      tempos_.emplace(file, tempo_tracks, [](const Event& e, int) { return e.status == META && e.data1 == META_TEMPO; });
     } else if (file.frames_per_second == 29) {  // 29.97 frames a second
       per_tick_ = 30000LL * file.ticks_per_frame;
       step_ = 100100;
-      next_tempo_ = file.tempos.end();
     } else {
       per_tick_ = static_cast<int64_t>(file.frames_per_second) * file.ticks_per_frame;
       step_ = 100;
-      next_tempo_ = file.tempos.end();
     }
   }
 
   // The song tick nearest MIDI tick `tick`; ticks are asked for in order.
   uint64_t song_tick(uint64_t tick) {
     for (;;) {
-      while (next_tempo_ != file_.tempos.end() && next_tempo_->first <= midi_tick_) {
-        step_ = next_tempo_->second;
-        ++next_tempo_;
+      // Of several tempos at one tick, the last in the file counts.
+      Event next{};
+      int track = 0;
+      while (tempos_ && tempos_->peek(next, track) && next.tick <= midi_tick_) {
+        step_ = next.tempo;
+        tempos_->pop();
       }
       if (midi_tick_ >= tick) break;
       uint64_t until = tick;
-      if (next_tempo_ != file_.tempos.end()) until = std::min(until, next_tempo_->first);
+      if (tempos_ && tempos_->peek(next, track)) until = std::min(until, next.tick);
       int64_t add = 0;
       if (__builtin_mul_overflow(static_cast<int64_t>(until - midi_tick_), step_, &add) ||
           __builtin_add_overflow(units_, add, &units_)) {
@@ -363,8 +475,7 @@ class Clock {
   }
 
  private:
-  const MidiFile& file_;
-  std::map<uint64_t, uint32_t>::const_iterator next_tempo_;
+  std::optional<MergedEvents> tempos_;  // the tempo changes to come; none when time is in frames
   int64_t per_tick_ = 1;
   int64_t step_ = 1;
   int64_t units_ = 0;
@@ -380,20 +491,21 @@ struct Choice {
 constexpr int PERCUSSION_CHANNEL = 9;  // channel 10 holds drums, not tunes
 
 Choice choose(const MidiFile& file, const MidiReadOptions& options) {
-  std::map<std::pair<int, int>, size_t> counts;
-  for (const Event& e : file.events) {
-    if (e.status == NOTE_ON) ++counts[{e.track, e.channel}];
-  }
   Choice best;
   bool best_is_drums = true;
-  for (const auto& [where, count] : counts) {
-    if (options.track > 0 && where.first != options.track - 1) continue;
-    if (options.channel > 0 && where.second != options.channel - 1) continue;
-    // Drums only where nothing else was asked for or is there.
-    const bool drums = where.second == PERCUSSION_CHANNEL && options.channel == 0;
-    if (best.track < 0 || (best_is_drums && !drums) || (drums == best_is_drums && count > best.notes)) {
-      best = Choice{where.first, where.second, count};
-      best_is_drums = drums;
+  for (size_t t = 0; t < file.tracks.size(); ++t) {
+    for (int channel = 0; channel < CHANNELS; ++channel) {
+      const size_t count = file.tracks[t].notes[static_cast<size_t>(channel)];
+      if (count == 0) continue;
+      const int track = static_cast<int>(t);
+      if (options.track > 0 && track != options.track - 1) continue;
+      if (options.channel > 0 && channel != options.channel - 1) continue;
+      // Drums only where nothing else was asked for or is there.
+      const bool drums = channel == PERCUSSION_CHANNEL && options.channel == 0;
+      if (best.track < 0 || (best_is_drums && !drums) || (drums == best_is_drums && count > best.notes)) {
+        best = Choice{track, channel, count};
+        best_is_drums = drums;
+      }
     }
   }
   return best;
@@ -411,13 +523,16 @@ uint16_t song_frequency(double key) {
 
 ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& options) {
   try {
-    MidiFile file = parse(bytes);
-    if (options.track > file.tracks) {
-      throw MidiError{"no track " + std::to_string(options.track) + " (the file has " + std::to_string(file.tracks) + ")"};
+    const MidiFile file = parse(bytes);
+    const int tracks = static_cast<int>(file.tracks.size());
+    if (options.track > tracks) {
+      throw MidiError{"no track " + std::to_string(options.track) + " (the file has " + std::to_string(tracks) + ")"};
     }
     Choice choice = choose(file, options);
     const bool silent = choice.track < 0 && options.track == 0 && options.channel == 0 &&
-                        std::none_of(file.events.begin(), file.events.end(), [](const Event& e) { return e.status == NOTE_ON; });
+                        std::all_of(file.tracks.begin(), file.tracks.end(), [](const TrackSummary& t) {
+                          return std::all_of(t.notes.begin(), t.notes.end(), [](uint32_t n) { return n == 0; });
+                        });
     if (silent) choice = Choice{0, 0, 0};  // a file of silence is the first track's time as rests
     if (choice.track < 0) {
       std::string where = options.track > 0 ? " in track " + std::to_string(options.track) : "";
@@ -426,15 +541,17 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
     }
     // The chosen track's notes and marks, and the chosen channel's bends from
     // any track, in time order; at the same time, in the order of the file.
-    std::vector<Event> line;
-    for (const Event& e : file.events) {
-      const bool own_track = e.track == choice.track;
-      if (e.status == META ? own_track
-                           : e.channel == choice.channel && (own_track || e.status == PITCH_BEND || e.status == CONTROL)) {
-        line.push_back(e);
+    std::vector<int> line_tracks;
+    for (int t = 0; t < tracks; ++t) {
+      if (t == choice.track || (file.tracks[static_cast<size_t>(t)].bent_channels >> choice.channel & 1) != 0) {
+        line_tracks.push_back(t);
       }
     }
-    std::stable_sort(line.begin(), line.end(), [](const Event& a, const Event& b) { return a.tick < b.tick; });
+    MergedEvents line(file, line_tracks, [&choice](const Event& e, int track) {
+      const bool own_track = track == choice.track;
+      if (e.status == META) return own_track && e.data1 != META_TEMPO;
+      return e.channel == choice.channel && (own_track || e.status == PITCH_BEND || e.status == CONTROL);
+    });
 
     Clock clock(file);
     NotesBuilder builder(options.max_notes);
@@ -445,17 +562,17 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
     int sounding_key = -1;        // the key of the note being built; -1 in a rest
     uint16_t sounding_hz = REST_PITCH;
     uint64_t end_tick = 0;
-    size_t i = 0;
-    while (i < line.size() && !builder.full()) {
-      const uint64_t tick = line[i].tick;
+    Event e;
+    int track = 0;
+    while (line.peek(e, track) && !builder.full()) {
+      const uint64_t tick = e.tick;
       bool struck_top = false, rest_mark = false;
       int struck = -1;
-      for (; i < line.size() && line[i].tick == tick; ++i) {
-        const Event& e = line[i];
-        if (e.status == NOTE_ON && e.track == choice.track) {
+      for (; line.peek(e, track) && e.tick == tick; line.pop()) {
+        if (e.status == NOTE_ON && track == choice.track) {
           held[e.data1] = true;
           struck = std::max(struck, static_cast<int>(e.data1));
-        } else if (e.status == NOTE_OFF && e.track == choice.track) {
+        } else if (e.status == NOTE_OFF && track == choice.track) {
           held[e.data1] = false;
         } else if (e.status == PITCH_BEND) {
           bend = e.data1 | e.data2 << 7;
@@ -493,8 +610,8 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
     }
     // The last note or gap runs to the track's end.
     if (!builder.full()) builder.add(sounding_hz, clock.song_tick(end_tick));
-    const std::string track = "track " + std::to_string(choice.track + 1);
-    return builder.finish(silent ? track : track + ", channel " + std::to_string(choice.channel + 1));
+    const std::string name = "track " + std::to_string(choice.track + 1);
+    return builder.finish(silent ? name : name + ", channel " + std::to_string(choice.channel + 1));
   } catch (const MidiError& e) {
     ReadNotes failed;
     failed.error = e.reason;

@@ -4,9 +4,12 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
+#include <string_view>
 
+#include "console/utf8.hpp"
 #include "sound/sound.hpp"
 #include "sound/synth.hpp"
 #include "state/state.hpp"
@@ -255,13 +258,63 @@ struct PlayError {
   std::string reason;
 };
 
-// The characters of the string: blanks and semicolons between commands are
-// skipped, letters are read in either case.
+// A character of the text as a message shows it: as the file has it when
+// it is printable, else each of its bytes as \xNN (a NUL, a control
+// character, bytes that are no UTF-8 character), so that a message is never
+// cut short nor sends the terminal anything but text.
+std::string shown_character(std::string_view text, size_t at) {
+  const Utf8Char c = utf8_next(text.substr(at));
+  const bool printable = c.kind == Utf8Char::Kind::character && c.ch >= 0x20 && c.ch != 0x7F && !(c.ch >= 0x80 && c.ch < 0xA0);
+  if (printable) return std::string(text.substr(at, c.length));
+  const size_t length = c.kind == Utf8Char::Kind::character ? c.length : 1;
+  std::string escaped;
+  for (size_t i = at; i < at + length; ++i) {
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(text[i]));
+    escaped += hex;
+  }
+  return escaped;
+}
+
+// Whether the text is a BASIC program, of which only what stands in double
+// quotes is PLAY strings. A quote right after an X is no such string: the X
+// command names a variable there, which is said as such.
+bool basic_program(std::string_view text) {
+  bool quoted = false, strings = false;
+  char before = 0;  // the last character outside quotes that is not a blank
+  for (char c : text) {
+    if (c == '"') {
+      if (!quoted && (before == 'X' || before == 'x')) return false;
+      strings = true;
+      quoted = !quoted;
+    } else if (c == '\n') {
+      quoted = false;  // a BASIC line may leave its last string open
+      before = 0;
+    } else if (!quoted && !std::isspace(static_cast<unsigned char>(c))) {
+      before = c;
+    }
+  }
+  return strings;
+}
+
+// The characters of the string, read where they stand in the text: blanks
+// and semicolons between commands are skipped, letters are read in either
+// case; in a BASIC program, so is everything outside double quotes.
 class Scanner {
  public:
-  explicit Scanner(std::string text) : text_(std::move(text)) {}
+  explicit Scanner(std::string_view text) : text_(text), basic_(basic_program(text)) {}
   void skip_blanks() {
-    while (pos_ < text_.size() && (std::isspace(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == ';')) ++pos_;
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (basic_ && c == '"') {
+        quoted_ = !quoted_;
+      } else if (basic_ && c == '\n') {
+        quoted_ = false;
+      } else if (!(basic_ && !quoted_) && !std::isspace(static_cast<unsigned char>(c)) && c != ';') {
+        return;
+      }
+      ++pos_;
+    }
   }
   bool at_end() {
     skip_blanks();
@@ -290,6 +343,7 @@ class Scanner {
     return static_cast<int>(value);
   }
   int in_range(const char* command, int low, int high) {
+    skip_blanks();
     const size_t at = pos_;
     const std::optional<int> value = number();
     if (!value) throw PlayError{std::string("a number is missing after ") + command + where(at)};
@@ -304,37 +358,42 @@ class Scanner {
     while (take('.')) ++count;
     return count;
   }
-  size_t position() const { return pos_; }
-  std::string where(size_t at) const { return " at character " + std::to_string(at + 1); }
+  // Where the next command starts.
+  size_t position() {
+    skip_blanks();
+    return pos_;
+  }
+  // " at line 2, column 7": where `at` is in the text, counting characters.
+  std::string where(size_t at) const {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < at;) {
+      if (text_[i] == '\n') {
+        ++line;
+        column = 1;
+        ++i;
+        continue;
+      }
+      const Utf8Char c = utf8_next(text_.substr(i));
+      i += c.kind == Utf8Char::Kind::character ? c.length : 1;  // a byte that is no character counts as one
+      ++column;
+    }
+    return " at line " + std::to_string(line) + ", column " + std::to_string(column);
+  }
+  // The character at `at`, as a message shows it.
+  std::string shown(size_t at) const { return shown_character(text_, at); }
 
  private:
-  std::string text_;
+  std::string_view text_;
+  bool basic_;
+  bool quoted_ = false;
   size_t pos_ = 0;
 };
-
-// What is inside double quotes, when there are any: a PLAY statement as a
-// BASIC program holds it, or several.
-std::string play_text(std::string_view text) {
-  if (text.find('"') == std::string_view::npos) return std::string(text);
-  std::string inside;
-  bool quoted = false;
-  for (char c : text) {
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (c == '\n') {
-      quoted = false;  // a BASIC line may leave its last string open
-    } else if (quoted) {
-      inside += c;
-    }
-  }
-  return inside;
-}
 
 }  // namespace
 
 ReadNotes play_string_read(std::string_view text, const PlayReadOptions& options) {
   const TablePitches table = table_pitches();
-  Scanner in(play_text(text));
+  Scanner in(text);
   NotesBuilder builder(options.max_notes);
   int tempo = 120, length = 4, octave = 4;
   double sounding = 1.0;  // the part of each note that sounds: ML 1, MN 7/8, MS 3/4
@@ -395,7 +454,7 @@ ReadNotes play_string_read(std::string_view text, const PlayReadOptions& options
       } else if (command == 'X' || command == '=') {
         throw PlayError{"variables and substrings (X, =) cannot be read" + in.where(at)};
       } else {
-        throw PlayError{std::string("unexpected '") + command + "'" + in.where(at)};
+        throw PlayError{"unexpected '" + in.shown(at) + "'" + in.where(at)};
       }
       if (!sound) continue;
       const double ticks = play_ticks(tempo, note_length, in.dots());

@@ -1,5 +1,9 @@
 #include "shell/command_line.hpp"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <string_view>
 
 #include "songfile/recovery.hpp"
@@ -101,17 +105,39 @@ std::string help_text(const BuildProfile& profile) {
   return text;
 }
 
+// Why the folder cannot be used: where a part of its path is a file (as when
+// XDG_STATE_HOME names a file), that part is named.
+std::string blocking_reason(const std::string& dir, int error) {
+  if (error != ENOTDIR) return recovery_reason(error);
+  for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+    const std::string part = dir.substr(0, slash);
+    struct stat st {};
+    if (::stat(part.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return part + " is not a directory";
+    if (slash == std::string::npos) break;
+  }
+  return recovery_reason(error);
+}
+
 // One path a line on standard output; where there are none, a line on
 // standard error says where they would be.
 void list_recovered_songs(const BuildProfile& profile, EditorCommand& command) {
   const std::string dir = recovery_dir();
+  int error = dir.empty() ? 0 : recovery_folder_check(dir);
+  // A folder that cannot be read (or a file where a folder should be) is no
+  // folder without songs; one that does not exist yet is.
+  if (error == 0 && !dir.empty()) {
+    if (DIR* stream = ::opendir(dir.c_str())) {
+      ::closedir(stream);
+    } else {
+      error = errno;
+    }
+  }
   // A folder another user could have filled lists nothing: its songs may be forged.
-  if (const int error = dir.empty() ? 0 : recovery_folder_check(dir);
-      error == FOLDER_NOT_OWN || error == FOLDER_OTHERS_MAY_WRITE) {
+  if (error != 0 && error != ENOENT) {
     answer(command, "");
     command.exit_code = 1;
     command.to_stderr = std::string(profile.program_name) + ": the songs in " + dir +
-                        " are not listed: " + recovery_reason(error) + "\n";
+                        " are not listed: " + blocking_reason(dir, error) + "\n";
     return;
   }
   std::string listing;

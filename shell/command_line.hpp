@@ -10,6 +10,9 @@
 // The code of a program given an option or argument it does not take
 // (EX_USAGE: 2 already means "not enough memory").
 inline constexpr int USAGE_EXIT_CODE = 64;
+// The code of a program whose answer could not be written to standard
+// output (EX_CANTCREAT, as the `staverly` command has it).
+inline constexpr int OUTPUT_NOT_WRITTEN_EXIT_CODE = 73;
 // The codes of a song named on the command line that cannot be read (EX_NOINPUT)
 // or that is no song (EX_DATAERR), as the `staverly` command gives them.
 inline constexpr int NO_INPUT_EXIT_CODE = 66;

@@ -2,6 +2,8 @@
 // The disk side of song files: reading a song and listing the catalogue.
 // Writing goes through the safe writer (files/safe_write.hpp). Each returns
 // 0 on success or the system's error number (errno) of what failed.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,11 +11,22 @@
 
 #include "files/safe_write.hpp"
 
-// The first max_bytes bytes of the file at path (all of it when shorter).
-// When no file has that exact name, a file of the same directory whose name
-// differs only in letter case is read instead. Only a regular file is read:
-// anything else gives NOT_REGULAR_FILE.
-int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes);
+// Which file a name stands for: the same device and inode is the same file,
+// under any name and through any link.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  // Whether path (through its links) is this file.
+  bool is(const std::string& path) const;
+};
+
+// The first max_bytes bytes of the file at path (all of it when shorter),
+// and which file that was. When no file has that exact name, a file of the
+// same directory whose name differs only in letter case is read instead.
+// Only a regular file is read: anything else gives NOT_REGULAR_FILE. Only
+// what the file holds takes memory.
+int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes,
+                       FileId* read_from = nullptr);
 
 // The catalogue names (code page 437) of the song files in directory dir,
 // in catalogue order. Directories are never songs, whatever their name.

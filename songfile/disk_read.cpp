@@ -36,15 +36,22 @@ std::optional<std::string> find_any_case(const PathParts& parts) {
   return found;
 }
 
-int read_open_file(int fd, size_t max_bytes, std::vector<uint8_t>& bytes) {
+// Reads what the file holds, up to max_bytes: room for the size it has when
+// opened (and a byte more, to see it end), grown while it is found longer.
+int read_open_file(int fd, size_t max_bytes, std::vector<uint8_t>& bytes, FileId* read_from) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   if (!S_ISREG(st.st_mode)) return NOT_REGULAR_FILE;
-  bytes.assign(max_bytes, 0);
+  if (read_from != nullptr) *read_from = FileId{st.st_dev, st.st_ino};
+  constexpr size_t GROWTH_MIN = 64 * 1024;
+  const size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  bytes.clear();
+  bytes.resize(std::min(max_bytes, size < max_bytes ? size + 1 : max_bytes));
   size_t done = 0;
   while (done < max_bytes) {
-    const ssize_t n = ::read(fd, bytes.data() + done, max_bytes - done);
+    if (done == bytes.size()) bytes.resize(std::min(max_bytes, std::max(2 * bytes.size(), GROWTH_MIN)));
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -72,7 +79,12 @@ int open_song_file(const std::string& path, int& fd) {
   return fd < 0 ? errno : 0;
 }
 
-int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes) {
+bool FileId::is(const std::string& path) const {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
+}
+
+int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes, FileId* read_from) {
   int fd = -1;
   int error = open_song_file(path, fd);
   if (error == ENOENT) {
@@ -82,7 +94,7 @@ int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<ui
     error = open_song_file(join_path(parts.dir, *other), fd);
   }
   if (error != 0) return error;
-  error = read_open_file(fd, max_bytes, bytes);
+  error = read_open_file(fd, max_bytes, bytes, read_from);
   ::close(fd);
   return error;
 }

@@ -67,6 +67,20 @@ class CommandLineTest(unittest.TestCase):
                         self.assertEqual(lines[1], "Try '%s --help' for more information." % name)
                     self.assertFalse(os.path.exists(self.sound_file))
 
+    def test_an_answer_that_cannot_be_written_is_told_and_fails(self):
+        for build in BUILDS:
+            name = os.path.basename(PROGRAMS[build])
+            for option in ("--help", "--version", "--recover"):
+                with self.subTest(build=build, option=option), open("/dev/full", "w") as full:
+                    env = dict(os.environ, XDG_STATE_HOME=self.work, **self.env)
+                    os.makedirs(os.path.join(self.work, "staverly"), mode=0o700, exist_ok=True)
+                    with open(os.path.join(self.work, "staverly", "recovered-20260101-120000.sng"), "wb") as kept:
+                        kept.write(b"\x06\x01\x3c\x00")
+                    proc = subprocess.run([PROGRAMS[build], option], cwd=self.work, env=env, stdin=subprocess.DEVNULL,
+                                          stdout=full, stderr=subprocess.PIPE, text=True, timeout=TIMEOUT)
+                    self.assertEqual((proc.returncode, proc.stderr),
+                                     (73, "%s: standard output: No space left on device\n" % name))
+
     def test_a_song_that_cannot_be_opened_is_told_before_the_screen_is_taken(self):
         with open(os.path.join(self.work, "theme.mid"), "wb") as f:
             f.write(b"MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60")

@@ -7,6 +7,7 @@ terminal: its status line, and Ctrl-C or SIGTERM stopping it at once."""
 import os
 import random
 import re
+import shutil
 import signal
 import struct
 import subprocess
@@ -166,7 +167,7 @@ class FilesTest(unittest.TestCase):
                 (("export", ".", "x.wav"), 66, "staverly: .: Is a directory"),
                 (("export", "tune.sng", "no/dir.wav"), 73, "staverly: no/dir.wav: No such file or directory"),
                 (("import", "bad.mid", "new.sng"), 65, "staverly: bad.mid: format 2 (only formats 0 and 1 are read)"),
-                (("import", "bad.txt", "new.sng"), 65, "staverly: bad.txt: unexpected 'H' at character 8"),
+                (("import", "bad.txt", "new.sng"), 65, "staverly: bad.txt: unexpected 'H' at line 1, column 8"),
                 (("import", "none.mid", "new.sng"), 66, "staverly: none.mid: No such file or directory"),
                 (("import", "bad.txt", "kept.sng"), 73, "staverly: kept.sng: already exists (--force replaces it)"),
             ]
@@ -303,6 +304,263 @@ class PlayTerminalTest(unittest.TestCase):
             self.assertEqual(t.wait_exit(timeout=10), 128 + signal.SIGTERM)
             self.assertEqual(t.row_text(0), "", t.dump())
             self.assertEqual(t.cursor(), (0, 0))
+
+
+def made_midi(work):
+    """A MIDI file another program wrote: format 1, a tempo track and a
+    melody of three notes with a gap."""
+    midi = mido.MidiFile(type=1, ticks_per_beat=96)
+    midi.tracks.append(mido.MidiTrack([mido.MetaMessage("set_tempo", tempo=500000, time=0)]))
+    midi.tracks.append(mido.MidiTrack([
+        mido.Message("note_on", note=69, velocity=90, time=0), mido.Message("note_off", note=69, time=96),
+        mido.Message("note_on", note=72, velocity=90, time=48), mido.Message("note_off", note=72, time=96),
+        mido.Message("note_on", note=76, velocity=90, time=0), mido.Message("note_off", note=76, time=192),
+    ]))
+    path = os.path.join(work, "theme.mid")
+    midi.save(path)
+    return path
+
+
+THEME_NOTES = [(440, 50), (REST, 25), (523, 50), (659, 100)]
+# The same through a PLAY string: its notes sound at the editor's pitches.
+THEME_PLAYED = [(440, 50), (REST, 25), (524, 50), (660, 100)]
+
+
+class InputsAndOutputsTest(unittest.TestCase):
+    """No command writes over what it reads; a file is read as what it is."""
+
+    def test_no_command_writes_over_its_own_input_by_any_name(self):
+        with tempfile.TemporaryDirectory() as work:
+            made_midi(work)
+            write(os.path.join(work, "theme.txt"), b"T120 O3 A B > C\n")
+            write(os.path.join(work, "tune.sng"), song_bytes(TUNE))
+            os.symlink("theme.mid", os.path.join(work, "link.mid"))
+            os.link(os.path.join(work, "theme.mid"), os.path.join(work, "hard.mid"))
+            os.mkdir(os.path.join(work, "sub"))
+            before = {name: read(os.path.join(work, name)) for name in ("theme.mid", "theme.txt", "tune.sng")}
+            cases = [
+                ("export", "theme.mid", "theme.mid"),
+                ("export", "theme.mid", "link.mid"),       # through a link
+                ("export", "link.mid", "theme.mid"),
+                ("export", "hard.mid", "theme.mid"),       # another name of the same file
+                ("export", "THEME.MID", "theme.mid"),      # found by the letter case it has
+                ("export", "theme.txt", "sub/../theme.txt"),
+                ("export", "theme.txt", os.path.join(work, "theme.txt")),
+                ("import", "theme.txt", "theme.txt"),
+                ("import", "theme.mid", "./theme.mid"),
+            ]
+            for args in cases:
+                for force in ((), ("--force",)):
+                    result = staverly(*(args + force), cwd=work)
+                    self.assertEqual((result.returncode, result.stderr.decode()),
+                                     (73, "staverly: %s: is the file being read; the output must be another file\n" % args[2]),
+                                     args + force)
+            # Standard input that is the file itself.
+            with open(os.path.join(work, "theme.txt"), "rb") as stdin:
+                result = subprocess.run([PROGRAMS["staverly"], "import", "-", "theme.txt", "--force"], cwd=work,
+                                        stdin=stdin, capture_output=True, timeout=60)
+            self.assertEqual(result.returncode, 73, result.stderr)
+            for name, data in before.items():
+                self.assertEqual(read(os.path.join(work, name)), data, name)
+            self.assertEqual(sorted(os.listdir(work)), ["hard.mid", "link.mid", "sub", "theme.mid", "theme.txt", "tune.sng"])
+
+    def test_export_replaces_a_file_only_with_force(self):
+        with tempfile.TemporaryDirectory() as work:
+            write(os.path.join(work, "tune.sng"), song_bytes([(440, 60)]))
+            for name in ("out.mid", "out.txt", "out.wav"):
+                self.assertEqual(staverly("export", "tune.sng", name, cwd=work).returncode, 0)
+            write(os.path.join(work, "tune.sng"), song_bytes([(880, 30)]))
+            for name in ("out.mid", "out.txt", "out.wav"):
+                kept = read(os.path.join(work, name))
+                result = staverly("export", "tune.sng", name, cwd=work)
+                self.assertEqual((result.returncode, result.stderr.decode()),
+                                 (73, "staverly: %s: already exists (--force replaces it)\n" % name))
+                self.assertEqual(read(os.path.join(work, name)), kept)
+                self.assertEqual(staverly("export", "tune.sng", name, "--force", cwd=work).returncode, 0)
+                self.assertNotEqual(read(os.path.join(work, name)), kept)
+            self.assertEqual(staverly("export", "tune.sng", "-", cwd=work).stdout, read(os.path.join(work, "out.txt")))
+
+    def test_midi_files_and_play_strings_are_read_as_what_they_are_by_every_command(self):
+        with tempfile.TemporaryDirectory() as work:
+            midi = read(made_midi(work))
+            write(os.path.join(work, "midi-named.txt"), midi)
+            write(os.path.join(work, "tune.txt"), b"T120 O3 A8 B8\n")
+            write(os.path.join(work, "tune"), b"T120 O3 A8 B8\n")
+            # info reads them as import does.
+            info = staverly("info", "theme.mid", "--notes", cwd=work)
+            self.assertEqual(info.returncode, 0, info.stderr)
+            lines = info.stdout.decode().splitlines()
+            self.assertEqual(lines[0], "theme.mid: 3 notes, 1 rest, 0:02.25 (225 ticks)")
+            self.assertIn("read as a MIDI file: track 2, channel 1", lines)
+            self.assertEqual(staverly("info", "tune.txt", cwd=work).stdout.decode().splitlines(),
+                             ["tune.txt: 2 notes, 0 rests, 0:00.50 (50 ticks)", "lowest A4 (440 Hz), highest B4 (494 Hz)",
+                              "read as a PLAY string"])
+            self.assertEqual(staverly("info", "tune", cwd=work).stdout, staverly("info", "tune.txt", cwd=work).stdout.replace(b"tune.txt", b"tune"))
+            # export converts: MIDI to a PLAY string and a song's MIDI, a PLAY string to MIDI.
+            for source in ("theme.mid", "midi-named.txt"):
+                result = staverly("export", source, "-", cwd=work)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr.decode(), "staverly: %s: track 2, channel 1: 3 notes, 1 rest\n" % source)
+                back = staverly("import", "-", "back.sng", "--force", cwd=work, stdin=result.stdout)
+                self.assertEqual(back.returncode, 0, back.stderr)
+                self.assertEqual(song_notes(read(os.path.join(work, "back.sng"))), THEME_PLAYED)
+            self.assertEqual(staverly("export", "tune.txt", "tune.mid", cwd=work).returncode, 0)
+            self.assertEqual(staverly("import", "tune.mid", "tune.sng", cwd=work).returncode, 0)
+            self.assertEqual(song_notes(read(os.path.join(work, "tune.sng"))), [(440, 25), (494, 25)])
+            # A MIDI file on standard input is read as one, for import and export alike.
+            piped = staverly("import", "-", "piped.sng", cwd=work, stdin=midi)
+            self.assertEqual((piped.returncode, piped.stderr.decode()), (0, "staverly: -: track 2, channel 1: 3 notes, 1 rest\n"))
+            self.assertEqual(song_notes(read(os.path.join(work, "piped.sng"))), THEME_NOTES)
+            self.assertEqual(staverly("export", "-", "piped.mid", cwd=work, stdin=midi).returncode, 0)
+            self.assertEqual(staverly("import", "piped.mid", "piped2.sng", cwd=work).returncode, 0)
+            self.assertEqual(song_notes(read(os.path.join(work, "piped2.sng"))), THEME_NOTES)
+            self.assertEqual(staverly("play", "theme.mid", "--from", "2", cwd=work).returncode, 0)
+            # An ABC tune by its X: line, whatever its name.
+            self.assertEqual(staverly("export", "piped.sng", "theme.abc", cwd=work).returncode, 0)
+            os.rename(os.path.join(work, "theme.abc"), os.path.join(work, "abc-named.txt"))
+            info = staverly("info", "abc-named.txt", cwd=work).stdout.decode().splitlines()
+            self.assertEqual(info[0], "abc-named.txt: 3 notes, 1 rest, 0:02.25 (225 ticks)")
+            self.assertIn('read as an ABC tune: tune X:1 "theme"', info)
+
+    def test_sound_files_and_songs_that_are_no_notes_to_import_are_refused_by_name(self):
+        with tempfile.TemporaryDirectory() as work:
+            write(os.path.join(work, "tune.sng"), song_bytes([(440, 60)]))
+            self.assertEqual(staverly("export", "tune.sng", "tune.wav", cwd=work).returncode, 0)
+            os.rename(os.path.join(work, "tune.wav"), os.path.join(work, "sound.sng"))
+            self.assertEqual(staverly("export", "tune.sng", "score.musicxml", cwd=work).returncode, 0)
+            cases = [
+                (("play", "score.musicxml"), 65, "staverly: score.musicxml: a MusicXML score, which is not read: "
+                                                 "songs are read from .sng, MIDI, ABC and PLAY files"),
+                (("info", "sound.sng"), 65, "staverly: sound.sng: a WAV file, which holds sound, not notes: "
+                                            "songs are read from .sng, MIDI, ABC and PLAY files"),
+                (("import", "tune.sng", "new.sng"), 65, "staverly: tune.sng: not a MIDI file, an ABC tune or a PLAY string, "
+                                                        "which import reads (.mid, .midi, .abc, .txt, .mml, or - for standard input)"),
+            ]
+            for args, code, message in cases:
+                result = staverly(*args, cwd=work)
+                self.assertEqual((result.returncode, result.stderr.decode()), (code, message + "\n"), args)
+
+    def test_an_ending_signal_during_export_leaves_no_temporary_file(self):
+        # 5 hours of sound: the export is under way for a long while.
+        long_song = song_bytes([(440, 65535)] * 30)
+        for sig, name in ((signal.SIGINT, "long.wav"), (signal.SIGTERM, "long.flac"), (signal.SIGHUP, "long.ogg"),
+                          (signal.SIGQUIT, "long.wav")):
+            with tempfile.TemporaryDirectory() as work:
+                write(os.path.join(work, "long.sng"), long_song)
+                write(os.path.join(work, name), b"the old file")
+                proc = subprocess.Popen([PROGRAMS["staverly"], "export", "long.sng", name, "--force"], cwd=work,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                deadline = time.monotonic() + 60
+                while not any(n.endswith(".tmp") and os.path.getsize(os.path.join(work, n)) > 0 for n in os.listdir(work)):
+                    self.assertIsNone(proc.poll())
+                    self.assertLess(time.monotonic(), deadline)
+                    time.sleep(0.005)
+                proc.send_signal(sig)
+                self.assertEqual(proc.wait(timeout=60), 128 + sig, name)
+                self.assertEqual(sorted(os.listdir(work)), sorted(["long.sng", name]), sig)
+                self.assertEqual(read(os.path.join(work, name)), b"the old file")
+                proc.stderr.close()
+
+    def test_an_ending_signal_while_import_waits_for_standard_input_ends_it(self):
+        with tempfile.TemporaryDirectory() as work:
+            proc = subprocess.Popen([PROGRAMS["staverly"], "import", "-", "new.sng"], cwd=work, stdin=subprocess.PIPE,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            proc.stdin.write(b"T120 O3 C D E ")
+            proc.stdin.flush()
+            time.sleep(0.3)
+            proc.send_signal(signal.SIGTERM)
+            self.assertEqual(proc.wait(timeout=30), 128 + signal.SIGTERM)
+            proc.stdin.close()
+            proc.stderr.close()
+            self.assertEqual(os.listdir(work), [])
+
+    def test_a_full_disk_is_no_space_left_on_device_in_every_format(self):
+        if os.geteuid() != 0 or not shutil.which("unshare"):
+            self.skipTest("a small file system of its own needs root")
+        rng = random.Random(15)
+        notes = [(rng.choice(TABLE_PITCHES), rng.choice([5, 10, 25, 50])) for _ in range(4095)]
+        with tempfile.TemporaryDirectory() as work:
+            write(os.path.join(work, "tune.sng"), song_bytes(notes))
+            full = os.path.join(work, "full")
+            os.mkdir(full)
+            for extension in ("wav", "flac", "ogg", "mid", "txt"):
+                out = os.path.join(full, "out." + extension)
+                script = ('mount -t tmpfs -o size=8k tmpfs "$1" || exit 99; "$2" export tune.sng "$3"; status=$?; '
+                          'ls -A "$1"; exit $status')
+                result = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh", full, PROGRAMS["staverly"], out],
+                                        cwd=work, capture_output=True, timeout=120)
+                if result.returncode == 99:
+                    self.skipTest("no tmpfs could be mounted: " + result.stderr.decode())
+                self.assertEqual((result.returncode, result.stderr.decode(), result.stdout),
+                                 (73, "staverly: %s: No space left on device\n" % out, b""), extension)
+
+    def test_messages_name_the_thing_and_the_reason(self):
+        with tempfile.TemporaryDirectory() as work:
+            write(os.path.join(work, "tune.sng"), song_bytes([(440, 60)]))
+            write(os.path.join(work, "tune.txt"), b"O3 A")
+            os.mkdir(os.path.join(work, "adir.sng"))
+            os.mkfifo(os.path.join(work, "fifo.sng"))
+            os.symlink("gone/missing.sng", os.path.join(work, "dangling.sng"))
+            for force in ((), ("--force",)):
+                cases = [
+                    (("import", "tune.txt", "adir.sng"), 73, "staverly: adir.sng: Is a directory"),
+                    (("import", "tune.txt", "fifo.sng"), 73, "staverly: fifo.sng: a pipe, which is never replaced by a file"),
+                    (("export", "tune.sng", "adir.sng/../fifo.sng.mid"), 0, ""),
+                ]
+                if not force:
+                    cases.append((("import", "tune.txt", "dangling.sng"), 73,
+                                  "staverly: dangling.sng: a symbolic link to gone/missing.sng, which does not exist "
+                                  "(--force writes there)"))
+                for args, code, message in cases:
+                    result = staverly(*(args + force), cwd=work)
+                    self.assertEqual((result.returncode, result.stderr.decode()), (code, message + "\n" if message else ""),
+                                     args + force)
+            # --force writes where the link points, as a save does; here that
+            # directory is missing, and the system says so.
+            result = staverly("import", "tune.txt", "dangling.sng", "--force", cwd=work)
+            self.assertEqual((result.returncode, result.stderr.decode()), (73, "staverly: dangling.sng: No such file or directory\n"))
+            os.mkdir(os.path.join(work, "gone"))
+            self.assertEqual(staverly("import", "tune.txt", "dangling.sng", "--force", cwd=work).returncode, 0)
+            self.assertEqual(read(os.path.join(work, "gone", "missing.sng")), song_bytes([(440, 50)]))
+            self.assertTrue(os.path.islink(os.path.join(work, "dangling.sng")))
+
+            cases = [
+                (("import", "tune.txt", "-"), 64, "staverly: -: a song is made as a file, not on standard output; "
+                                                  "name the song to make"),
+                (("info", ""), 64, "staverly: '': an empty name names no file"),
+                (("export", "tune.sng", ""), 64, "staverly: '': an empty name names no file"),
+            ]
+            for args, code, message in cases:
+                result = staverly(*args, cwd=work)
+                self.assertEqual(result.returncode, code, args)
+                self.assertEqual(result.stderr.decode().splitlines()[0], message, args)
+            self.assertEqual(sorted(os.listdir(work)), ["adir.sng", "dangling.sng", "fifo.sng", "fifo.sng.mid", "gone",
+                                                        "tune.sng", "tune.txt"])
+
+    def test_output_that_cannot_be_written_is_told_and_fails(self):
+        with tempfile.TemporaryDirectory() as work:
+            write(os.path.join(work, "tune.sng"), song_bytes([(440, 60)]))
+            for args in (("info", "tune.sng"), ("info", "tune.sng", "--notes"), ("--help",), ("--version",),
+                         ("export", "tune.sng", "-")):
+                with open("/dev/full", "wb") as full:
+                    result = subprocess.run([PROGRAMS["staverly"]] + list(args), cwd=work, stdout=full,
+                                            stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual((result.returncode, result.stderr.decode()),
+                                 (73, "staverly: standard output: No space left on device\n"), args)
+
+    def test_play_strings_faults_are_shown_escaped_where_the_file_has_them(self):
+        with tempfile.TemporaryDirectory() as work:
+            cases = [
+                (b"T120 O3 C D\n\x00 E", "staverly: bad.txt: unexpected '\\x00' at line 2, column 1"),
+                (b"T120 O3 C D\nE \xff", "staverly: bad.txt: unexpected '\\xff' at line 2, column 3"),
+                (b'10 PLAY "T120"\n20 PLAY "O3 C H"', "staverly: bad.txt: unexpected 'H' at line 2, column 15"),
+                (b'X"A$";', "staverly: bad.txt: variables and substrings (X, =) cannot be read at line 1, column 1"),
+            ]
+            for text, message in cases:
+                write(os.path.join(work, "bad.txt"), text)
+                result = staverly("import", "bad.txt", "new.sng", cwd=work)
+                self.assertEqual((result.returncode, result.stderr.decode("utf-8")), (65, message + "\n"), text)
+            self.assertEqual(sorted(os.listdir(work)), ["bad.txt"])
 
 
 if __name__ == "__main__":

@@ -39,6 +39,7 @@ TEST(CliParse, CommandLinesThatAreRight) {
   EXPECT_TRUE(import.args.force);
 
   EXPECT_EQ(cli_parse(words("export tune.sng -")).args.files, (std::vector<std::string>{"tune.sng", "-"}));
+  EXPECT_TRUE(cli_parse(words("export tune.sng tune.wav --force")).args.force);
   EXPECT_EQ(cli_parse(words("import - -- -odd.sng")).args.files, (std::vector<std::string>{"-", "-odd.sng"}));
   EXPECT_EQ(cli_parse(words("info tune.sng --transpose=+0 --notes")).error, "'info' takes no option --transpose");
   EXPECT_TRUE(cli_parse(words("--help")).args.help);
@@ -67,8 +68,14 @@ TEST(CliParse, CommandLinesThatAreWrongSayWhat) {
       {"import a.mid b.sng --transpose 3.5", "--transpose takes a whole number from -96 to 96, not '3.5'"},
       {"play tune.sng --loop=yes", "--loop takes no value"},
       {"play tune.sng --to 2 --from 5", "--to comes before --from"},
+      {"info --force tune.sng", "'info' takes no option --force"},
   };
   for (const auto& [line, error] : cases) EXPECT_EQ(cli_parse(line[0] ? words(line) : std::vector<std::string>{}).error, error) << line;
+  // A name that is empty names no file (it would be told as no name at all).
+  for (const std::vector<std::string>& line : {std::vector<std::string>{"info", ""}, {"export", "tune.sng", ""},
+                                              {"import", "", "tune.sng"}}) {
+    EXPECT_EQ(cli_parse(line).error, "'': an empty name names no file") << line[0];
+  }
 }
 
 TEST(CliReport, PitchesByNameAndCents) {

@@ -10,6 +10,7 @@
 #include "songfile/format.hpp"
 #include "sound/sound.hpp"
 #include "state/state.hpp"
+#include "tests/support/allocation_peak.hpp"
 
 namespace {
 
@@ -267,6 +268,36 @@ TEST(MidiRead, KeepsAsManyNotesAsAskedAndSplitsNotesLongerThanASongHolds) {
   const ReadNotes cut = midi_read(file, two);
   EXPECT_TRUE(cut.cut);
   EXPECT_EQ(cut.notes.size(), 2u);
+}
+
+// A file of many small events: a melody of three notes under a storm of
+// controller changes on its channel (three bytes each with running status),
+// and a tempo track of as many tempo changes. The reader keeps three notes,
+// and needs memory for those, not for a million events.
+TEST(MidiRead, MemoryIsForTheNotesKeptNotForEveryEventOfTheFile) {
+  constexpr size_t EVENTS = 1'000'000;
+  Bytes melody = {0x00, 0x90, 69, 100, 0x00, 0xB0, 7, 100};
+  for (size_t i = 1; i < EVENTS; ++i) melody.insert(melody.end(), {0x00, 7, static_cast<uint8_t>(i % 128)});
+  melody.insert(melody.end(), {0x64, 0x90, 69, 0, 0x00, 71, 100, 0x64, 71, 0, 0x00, 72, 100, 0x64, 72, 0, 0x00, 0xFF, 0x2F, 0x00});
+  Bytes tempos;
+  for (size_t i = 0; i < EVENTS / 4; ++i) {
+    tempos.push_back(0x00);
+    tempos.insert(tempos.end(), TEMPO_500000.begin(), TEMPO_500000.end());
+  }
+  tempos.insert(tempos.end(), {0x00, 0xFF, 0x2F, 0x00});
+  const Bytes file = smf(1, 100, {tempos, melody});
+
+  ReadNotes result;
+  size_t peak = 0;
+  {
+    AllocationPeak measure;
+    result = midi_read(file, {});
+    peak = measure.bytes();
+  }
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.source, "track 2, channel 1");
+  EXPECT_EQ(result.notes, (Notes{{440, 50}, {494, 50}, {523, 50}}));
+  EXPECT_LT(peak, 64u * 1024) << "bytes held at most while reading " << file.size() << " bytes";
 }
 
 TEST(MidiRead, FilesItCannotReadSayWhy) {

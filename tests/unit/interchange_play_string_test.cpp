@@ -71,6 +71,8 @@ TEST(PlayStringRead, CommandsOfTheMacroLanguage) {
       {"MF MB O0 < C O6 > B", {{32, 50}, {3952, 50}}},          // < and > stop at the ends
       {"T255 O3 A64 A64 A64", {{440, 1}, {440, 2}, {440, 1}}},  // 1.47 ticks each, the total rounded
       {"10 PLAY \"T120 O3\" : PLAY \"A\"\n", {{440, 50}}},      // a BASIC program's strings
+      {"10 A$=\"O3 A\"\n20 PLAY A$", {{440, 50}}},              // also one kept in a variable
+      {"\"O3 A\"", {{440, 50}}},                               // a string in its quotes
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.text), c.notes) << c.text;
@@ -80,25 +82,45 @@ TEST(PlayStringRead, CommandsOfTheMacroLanguage) {
 
 TEST(PlayStringRead, StringsItCannotPlaySayWhereAndWhy) {
   struct Case {
-    const char* text;
+    std::string text;
     std::string error;
   };
   const Case cases[] = {
-      {"T20 C", "T 20 is outside 32-255 at character 2"},
-      {"O3 C65", "length 65 is outside 1-64 at character 4"},
-      {"L0", "L 0 is outside 1-64 at character 2"},
-      {"O7", "O 7 is outside 0-6 at character 2"},
-      {"N85", "N 85 is outside 0-84 at character 2"},
-      {"C P", "a number is missing after P at character 4"},
-      {"C H", "unexpected 'H' at character 3"},
-      {"XA$;", "variables and substrings (X, =) cannot be read at character 1"},
-      {"T=A;", "a number is missing after T at character 2"},
-      {"MX", "M must be followed by L, N, S, F or B at character 2"},
-      {"O0 C-", "a note below octave 0 or above octave 6 at character 4"},
+      {"T20 C", "T 20 is outside 32-255 at line 1, column 2"},
+      {"O3 C65", "length 65 is outside 1-64 at line 1, column 4"},
+      {"L0", "L 0 is outside 1-64 at line 1, column 2"},
+      {"O7", "O 7 is outside 0-6 at line 1, column 2"},
+      {"N85", "N 85 is outside 0-84 at line 1, column 2"},
+      {"C P", "a number is missing after P at line 1, column 4"},
+      {"C H", "unexpected 'H' at line 1, column 3"},
+      {"XA$;", "variables and substrings (X, =) cannot be read at line 1, column 1"},
+      {"T=A;", "a number is missing after T at line 1, column 2"},
+      {"MX", "M must be followed by L, N, S, F or B at line 1, column 2"},
+      {"O0 C-", "a note below octave 0 or above octave 6 at line 1, column 4"},
+      {"c h", "unexpected 'h' at line 1, column 3"},  // as the text has it
+      {"T 20", "T 20 is outside 32-255 at line 1, column 3"},
+      // Where the file has it: lines and columns of the whole text, a column
+      // for each character (UTF-8), in a BASIC program as in a plain string.
+      {"T120\nO3 C\r\n  D H", "unexpected 'H' at line 3, column 5"},
+      {"10 REM caf\xC3\xA9\n20 PLAY \"C H\"", "unexpected 'H' at line 2, column 12"},
+      {"REM \xC3\xA9 \"C H\"", "unexpected 'H' at line 1, column 10"},
+      {"10 PLAY \"T120\"\n20 PLAY \"O3 C\" : PLAY \"D L99\"", "L 99 is outside 1-64 at line 2, column 27"},
+      // What cannot be shown is escaped: a NUL no longer ends the message,
+      // and bytes that are no UTF-8 character are not sent to the terminal.
+      {std::string("C \0 D", 5), "unexpected '\\x00' at line 1, column 3"},
+      {"C \xFF D", "unexpected '\\xff' at line 1, column 3"},
+      {"C \x1B[2J", "unexpected '\\x1b' at line 1, column 3"},
+      {"C \xC2\x9B D", "unexpected '\\xc2\\x9b' at line 1, column 3"},
+      {"C \xC3\xA9", "unexpected '\xC3\xA9' at line 1, column 3"},
+      // A quote right after X names a variable: no BASIC string.
+      {"X\"A$\";", "variables and substrings (X, =) cannot be read at line 1, column 1"},
+      {"C x \"A$\";", "variables and substrings (X, =) cannot be read at line 1, column 3"},
+      {"10 PLAY \"XA$;\"", "variables and substrings (X, =) cannot be read at line 1, column 10"},
   };
   for (const Case& c : cases) {
     const ReadNotes result = play_string_read(c.text, {});
     EXPECT_EQ(result.error, c.error) << c.text;
+    EXPECT_EQ(result.error.find('\0'), std::string::npos) << c.text;
     EXPECT_TRUE(result.notes.empty()) << c.text;
   }
   PlayReadOptions two;

@@ -204,4 +204,41 @@ TEST(EditorCommandLine, RecoverListsTheKeptSongsNewestFirstAndEnds) {
   std::filesystem::remove_all(state);
 }
 
+// XDG_STATE_HOME naming a file, or a folder that cannot be read: no folder
+// without songs, but one that cannot be looked in, and the reason why.
+TEST(EditorCommandLine, RecoverTellsWhyTheFolderCannotBeLookedIn) {
+  char pattern[] = "/tmp/staverly-recover-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string base = pattern;
+  const std::string file = base + "/state";
+  std::ofstream(file) << "not a folder";
+  {
+    const EnvSet state_home("XDG_STATE_HOME", file.c_str());
+    const EditorCommand command = read(text_profile, {"--recover"});
+    EXPECT_FALSE(command.run);
+    EXPECT_EQ(command.exit_code, 1);
+    EXPECT_EQ(command.to_stdout, "");
+    EXPECT_EQ(command.to_stderr,
+              "staverly-text: the songs in " + file + "/staverly are not listed: " + file + " is not a directory\n");
+  }
+  {
+    // A file where the folder of kept songs itself should be.
+    const EnvSet state_home("XDG_STATE_HOME", base.c_str());
+    std::ofstream(base + "/staverly") << "not a folder";
+    const EditorCommand command = read(text_profile, {"--recover"});
+    EXPECT_EQ(command.exit_code, 1);
+    EXPECT_EQ(command.to_stderr, "staverly-text: the songs in " + base + "/staverly are not listed: " + base +
+                                     "/staverly is not a directory\n");
+  }
+  {
+    // A state home that does not exist yet: simply no songs.
+    const std::string missing = base + "/missing";
+    const EnvSet state_home("XDG_STATE_HOME", missing.c_str());
+    const EditorCommand command = read(text_profile, {"--recover"});
+    EXPECT_EQ(command.exit_code, 0);
+    EXPECT_EQ(command.to_stderr, "staverly-text: no recovered songs in " + missing + "/staverly\n");
+  }
+  std::filesystem::remove_all(base);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "songfile/disk.hpp"
+#include "tests/support/allocation_peak.hpp"
 #include "tests/support/ordinary_user.hpp"
 #include "tests/support/song_dir.hpp"
 
@@ -382,6 +383,44 @@ TEST_F(SongDisk, ReadsNoMoreThanItIsAskedFor) {
   EXPECT_EQ(bytes, Bytes(NEW_SONG.begin(), NEW_SONG.begin() + 8));
 }
 
+// A read may be asked for far more than a file holds (an import takes up to
+// 64 MB): the memory is what the file holds, also where it grows while read.
+TEST_F(SongDisk, AReadTakesMemoryForWhatTheFileHoldsNotForWhatItMayRead) {
+  constexpr size_t MAX = 64u << 20;
+  write_bytes("empty.sng", {});
+  write_bytes("tune.sng", NEW_SONG);
+  for (const auto& [name, bytes] : {std::pair{"empty.sng", Bytes{}}, std::pair{"tune.sng", NEW_SONG}}) {
+    SCOPED_TRACE(name);
+    Bytes read;
+    size_t peak = 0;
+    {
+      AllocationPeak measure;
+      ASSERT_EQ(read_file_any_case(name, MAX, read), 0);
+      peak = measure.bytes();
+    }
+    EXPECT_EQ(read, bytes);
+    EXPECT_LT(peak, 4096u);
+  }
+  // A file that grows between its size being looked at and its end: all of
+  // it is read.
+  const int fd = ::open("growing.sng", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  const Bytes chunk(100000, 0x42);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(::write(fd, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
+  ::close(fd);
+  Bytes read;
+  ASSERT_EQ(read_file_any_case("growing.sng", MAX, read), 0);
+  EXPECT_EQ(read.size(), 300000u);
+  FileId id;
+  ASSERT_EQ(read_file_any_case("GROWING.SNG", 10, read, &id), 0);
+  EXPECT_EQ(read.size(), 10u);
+  EXPECT_TRUE(id.is("growing.sng"));
+  make_link("growing.sng", "other-name.sng");
+  EXPECT_TRUE(id.is("other-name.sng"));
+  EXPECT_FALSE(id.is("tune.sng"));
+  EXPECT_FALSE(id.is("missing.sng"));
+}
+
 TEST_F(SongDisk, ListsSongFilesInOrderAndNothingElse) {
   for (const char* name : {"zeta.sng", "TUNE.SNG", "march.sng", "Alpha.Sng", "caf\xC3\xA9.sng", "NOTES.TXT",
                            "1tune.sng", "-x.sng", "abcdefghi.sng", "tune.sng.bak"}) {
@@ -422,6 +461,27 @@ TEST_F(SongDisk, WritingThatKeepsAnExistingFileFailsOnItAndLeavesNoTemporary) {
   // The writer's own failure is the result, and nothing is put in place.
   EXPECT_EQ(write_file_through("failed.sng", ExistingFile::KEEP, [](int) { return ENOSPC; }), ENOSPC);
   EXPECT_EQ(entries(), (Names{"tune.sng", "fresh.sng"}));
+}
+
+// A program ended by a signal in the middle of a write removes the write's
+// temporary file from its signal handler: remove_unfinished_file knows it
+// while the write is under way, and nothing once it is done.
+TEST_F(SongDisk, TheTemporaryFileOfAWriteUnderWayCanBeRemovedFromOutside) {
+  Names during;
+  EXPECT_EQ(write_file_through("tune.sng", ExistingFile::REPLACE, [&during](int fd) {
+              const int error = write_new_song(fd);
+              during = entries();
+              remove_unfinished_file();
+              return error;
+            }),
+            ENOENT);  // the rename finds no temporary file
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_TRUE(during.begin()->starts_with(".tune.sng.")) << *during.begin();
+  EXPECT_EQ(entries(), Names{});
+  ASSERT_EQ(write_file_replacing("tune.sng", OLD_SONG), 0);
+  remove_unfinished_file();
+  EXPECT_EQ(entries(), Names{"tune.sng"});
+  EXPECT_EQ(read_bytes("tune.sng"), OLD_SONG);
 }
 
 }  // namespace
