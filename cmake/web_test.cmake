@@ -15,7 +15,9 @@ if(NOT STAVERLY_SANITIZE)
   add_test(NAME web.page_built
     COMMAND sh -c "cmake --preset web >/dev/null && cmake --build --preset web"
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  set_tests_properties(web.page_built PROPERTIES TIMEOUT 1800 LABELS web FIXTURES_SETUP web_page)
+  # End-to-end tests of the page: labelled e2e too, so that a run without
+  # the end-to-end tests (-LE e2e) leaves them out.
+  set_tests_properties(web.page_built PROPERTIES TIMEOUT 1800 LABELS "e2e;web" FIXTURES_SETUP web_page)
   file(GLOB STAVERLY_WEB_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/test_*.py)
   foreach(web_test ${STAVERLY_WEB_TESTS})
     get_filename_component(web_name ${web_test} NAME_WE)
@@ -23,7 +25,7 @@ if(NOT STAVERLY_SANITIZE)
       COMMAND ${STAVERLY_E2E_PYTHON} ${web_test} --page ${STAVERLY_WEB_DIR}
         --text $<TARGET_FILE:staverly-text> --staverly $<TARGET_FILE:staverly>
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-    set_tests_properties(web.${web_name} PROPERTIES TIMEOUT 600 LABELS web FIXTURES_REQUIRED web_page
+    set_tests_properties(web.${web_name} PROPERTIES TIMEOUT 600 LABELS "e2e;web" FIXTURES_REQUIRED web_page
       ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
   endforeach()
 endif()

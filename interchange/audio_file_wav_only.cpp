@@ -8,7 +8,7 @@
 std::string audio_write(int fd, AudioFormat format, const Notes& notes) {
   if (format != AudioFormat::WAV) {
     return std::string(format == AudioFormat::FLAC ? "FLAC" : "Ogg") +
-           " files cannot be made here; WAV, MIDI and PLAY strings (.txt) can";
+           " files cannot be made on a web page (their codecs are not in it); WAV can";
   }
   if (audio_frames(notes) > WAV_FRAMES_MAX) {
     return "the song lasts " + ticks_text(notes_total_ticks(notes)) + ", too long for a WAV file";

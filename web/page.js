@@ -421,7 +421,8 @@
   }
 
   const TYPES = { sng: 'application/octet-stream', wav: 'audio/wav', mid: 'audio/midi', midi: 'audio/midi',
-                  txt: 'text/plain', mml: 'text/plain' };
+                  txt: 'text/plain', mml: 'text/plain', abc: 'text/vnd.abc',
+                  musicxml: 'application/vnd.recordare.musicxml+xml', xml: 'application/xml' };
 
   function offerFile(name, bytes) {
     const ext = name.includes('.') ? name.split('.').pop().toLowerCase() : '';
@@ -580,19 +581,38 @@
       ready();
       return;
     }
-    FS.syncfs(true, (err) => {
+    const load = () => FS.syncfs(true, (err) => {
       if (err) say('This browser keeps no songs for the page (' + err + '): they last until it closes');
       else storage = 'browser';
       ready();
     });
+    if (!navigator.locks) {
+      load();
+      return;
+    }
+    // One tab at a time has the songs: each copies its picture of the folder
+    // to the browser's storage, and two would undo each other's saves. A
+    // second tab waits for the first to close.
+    const notice = setTimeout(() => {
+      say('Staverly is open in another tab of this browser, with your songs: close that tab to go on here');
+    }, 300);
+    navigator.locks.request('staverly-songs', () => {
+      clearTimeout(notice);
+      if (statusLine.textContent.startsWith('Staverly is open in another tab')) say('');
+      load();
+      return new Promise(() => {});  // held while the page is open
+    });
   }
 
   function ended(code) {
-    hint.textContent = 'Staverly has ended' + (code ? ' (exit code ' + code + ')' : '') + '. ';
+    hint.textContent = code === 0 ? 'Staverly has ended. '
+                     : code === 130 ? 'Staverly was ended by Ctrl+C. '
+                     : 'Staverly has ended (exit code ' + code + '). ';
     const again = document.createElement('button');
     again.textContent = 'Start again';
     again.onclick = () => location.reload();
     hint.appendChild(again);
+    again.focus();
     cursorMark.hidden = true;
   }
 

@@ -6,12 +6,18 @@ terminal's stands; the canvas draws the notes where the text has them; and
 the page keeps from the browser the keys the program takes, no more."""
 import json
 import os
+import shutil
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import harness  # noqa: E402  (the terminal build's harness)
+import browser  # noqa: E402
 from browser import PROGRAMS, Browser, Server, run_tests  # noqa: E402
+
+# What a static web host needs of the build: these files, side by side.
+PAGE_FILES = ["index.html", "page.js", "speaker.js", "staverly.js", "staverly.wasm"]
 
 # Treble clef, 4/4, tempo 9: a quarter on the bottom line, the two notes
 # above, a sharp one (the measure full: a bar line), a half rest, an
@@ -97,6 +103,34 @@ class ScreenTest(unittest.TestCase):
                 " return e.defaultPrevented; })()")
             self.assertFalse(prevented)
             self.assertEqual(page.evaluate("staverly.keys.length"), before)
+
+    def test_the_page_files_alone_work_from_any_folder_of_a_static_host(self):
+        with tempfile.TemporaryDirectory() as host:
+            folder = os.path.join(host, "music", "staverly")
+            os.makedirs(folder)
+            for name in PAGE_FILES:
+                shutil.copy(os.path.join(browser.PAGE_DIR, name), folder)
+            with Server(host) as server, Browser() as chromium:
+                page = chromium.open(server.url + "music/staverly/")
+                page.main_menu()
+                page.type("1")
+                page.wait_for(lambda: page.evaluate("staverly.sound.running()"),
+                              what="the page's speaker to load")
+                page.answer(18, "Bass or treble clef (B/T)? ", "t")
+
+    def test_leaving_ends_the_program_and_the_page_offers_to_start_it_again(self):
+        with Server() as server, Browser() as chromium:
+            page = chromium.open(server.url)
+            for keys, said in ((["5"], "Staverly has ended. Start again"),
+                               (["Ctrl+c"], "Staverly was ended by Ctrl+C. Start again")):
+                page.main_menu()
+                page.press(*keys)
+                page.wait_for(lambda: page.evaluate("document.getElementById('hint').textContent") == said,
+                              what=said)
+                self.assertEqual(page.evaluate("document.activeElement.textContent"), "Start again")
+                page.evaluate("document.activeElement.click()")
+                page.wait_for(lambda: page.evaluate("!!(window.staverly && window.Module && Module.calledRun)"),
+                              what="the page to load again")
 
 
 if __name__ == "__main__":

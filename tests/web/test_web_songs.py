@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Songs in the browser: a song saved on the page is still there after a
-reload, in the song list; a song not saved comes back after its tab is
-closed; a song uploaded is listed and loads; a download is byte for byte
+reload, in the song list; a second tab waits for the first to close; a
+song not saved comes back after its tab is closed; a song uploaded is listed and loads; a download is byte for byte
 the file staverly-text saves for the same keys, and a WAV exported on the
 page the file `staverly export` writes; FLAC is refused with its reason."""
 import os
@@ -83,6 +83,31 @@ class SongsTest(unittest.TestCase):
             downloaded = self.download(page, "Tune.sng")
         self.assertEqual(downloaded, native_save(KEYS))
 
+    def test_a_second_tab_waits_for_the_first_to_close_and_then_has_its_songs(self):
+        with Server() as server, Browser() as browser:
+            first = browser.open(server.url)
+            first.main_menu()
+            first.open_editor("5")
+            enter(first, KEYS[:1])
+            first.type("q")
+            first.main_menu()
+            first.save_as("Tune")
+            first.main_menu()
+            first.settled()
+
+            second = browser.open(server.url)
+            second.wait_for(lambda: "open in another tab" in second.evaluate(
+                "document.getElementById('status').textContent"), what="the notice of the other tab")
+            second.type("2")
+            self.assertFalse(second.idle())
+            self.assertEqual(second.text_at(17, 30, 19), "Enter your choice: ", second.dump())
+            first.close()
+            # Its key goes on once the songs are its own.
+            second.wait_text(22, 5, "Enter song: ")
+            second.wait_idle()
+            self.assertEqual(second.row_text(0), "        Tune", second.dump())
+            self.assertEqual(second.evaluate("document.getElementById('status').textContent"), "")
+
     def test_a_song_not_saved_comes_back_after_the_tab_is_closed(self):
         with Server() as server, Browser(downloads=self.downloads) as browser:
             page = browser.open(server.url)
@@ -157,7 +182,7 @@ class SongsTest(unittest.TestCase):
             enter(page, KEYS)
             page.type("w")
             page.answer(19, "Export to: ", "tune.flac")
-            page.wait_text(20, 5, "Cannot export tune.flac: FLAC files cannot be made here")
+            page.wait_text(20, 5, "Cannot export tune.flac: FLAC files cannot be made on a web page")
             page.wait_idle()
             page.press("Enter")
             page.wait_idle()
