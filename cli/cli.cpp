@@ -23,10 +23,10 @@
 #include "console/ending.hpp"
 #include "interchange/interchange.hpp"
 #include "interchange/play_string.hpp"
+#include "files/safe_write.hpp"
 #include "songfile/disk.hpp"
 #include "songfile/format.hpp"
-#include "songfile/songfile.hpp"
-#include "state/state.hpp"
+#include "state/notes.hpp"
 
 namespace {
 
@@ -88,7 +88,8 @@ int usage_error(const std::string& message) {
   return EXIT_USAGE;
 }
 
-std::string reason(int error) { return error == NOT_REGULAR_FILE ? "not a regular file" : std::strerror(error); }
+// Entries a song holds in the command's build; cli_run sets it.
+size_t notes_max = 0;
 
 // "-" in a message: what it stands for.
 std::string shown_name(const std::string& path, const char* dash) { return path == "-" ? dash : path; }
@@ -174,7 +175,7 @@ struct LoadedSong {
 int read_song(const std::string& path, LoadedSong& song) {
   if (const int error = read_input(path, song.input); error != 0) {
     if (error == EINTR && ending_signal() != 0) return 128 + ending_signal();
-    say(path, reason(error));
+    say(path, error_text(error));
     return EXIT_NO_INPUT;
   }
   const std::vector<uint8_t>& bytes = song.input.bytes;
@@ -208,14 +209,12 @@ int check_reading_options(const CliArgs& args, SongFormat format) {
 int make_notes(const std::string& path, const CliArgs& args, LoadedSong& song) {
   const std::vector<uint8_t>& bytes = song.input.bytes;
   if (song.format == SongFormat::UNKNOWN) {
-    song_from_file(bytes);
-    for (int i = 0; i < song_count; ++i) song.entries.push_back(Note{song_pitch[i], song_duration[i]});
-    song.played = song_notes();
+    song.entries = decode_notes(bytes, notes_max);
+    song.played = notes_played(song.entries);
     return 0;
   }
   if (const int code = check_reading_options(args, song.format); code != 0) return code;
-  const size_t max_notes = static_cast<size_t>(song_capacity() - 1);
-  const ReadOptions options{args.track, args.channel, args.tune, args.voice, args.transpose, max_notes};
+  const ReadOptions options{args.track, args.channel, args.tune, args.voice, args.transpose, notes_max};
   const ReadNotes read = read_notes(song.format, bytes, options);
   if (!read.error.empty()) {
     say(path, read.error);
@@ -242,7 +241,7 @@ void tell_reading(const std::string& path, const LoadedSong& song) {
     say(path, song.source + ": " + std::to_string(notes) + (notes == 1 ? " note, " : " notes, ") + std::to_string(rests) +
                   (rests == 1 ? " rest" : " rests"));
   }
-  if (song.cut) say(path, "more notes than a song holds; the first " + std::to_string(song_capacity() - 1) + " are kept");
+  if (song.cut) say(path, "more notes than a song holds; the first " + std::to_string(notes_max) + " are kept");
 }
 
 // The notes from --from to --to; the exit code when they do not lie in the song.
@@ -314,7 +313,7 @@ int run_info(const CliArgs& args) {
   for (const std::string& line : info_summary(song.entries, song.played.size())) std::printf("%s\n", line.c_str());
   if (!song.source.empty()) std::printf("read as %s: %s\n", format_name(song.format).c_str(), song.source.c_str());
   if (song.format == SongFormat::PLAY) std::printf("read as %s\n", format_name(song.format).c_str());
-  if (song.cut) std::printf("more notes than a song holds; the first %d are counted\n", song_capacity() - 1);
+  if (song.cut) std::printf("more notes than a song holds; the first %zu are counted\n", notes_max);
   if (args.notes) {
     for (const std::string& line : info_notes(song.entries)) std::printf("%s\n", line.c_str());
   }
@@ -404,21 +403,16 @@ int run_import(const CliArgs& args) {
   if (const int code = make_notes(in, args, song); code != 0) return code;
   tell_reading(in, song);
 
-  std::vector<uint16_t> pitch, duration;
-  for (const Note& note : song.entries) {
-    pitch.push_back(note.freq_hz);
-    duration.push_back(note.ticks);
-  }
-  const std::vector<uint8_t> bytes = encode_song(pitch, duration);
-  const int error = write_file_through(out, args.force ? ExistingFile::REPLACE : ExistingFile::KEEP,
-                                       [&](int fd) { return write_bytes(fd, bytes); });
+  const std::vector<uint8_t> bytes = encode_notes(song.entries);
+  const WriteOutcome outcome = write_file_through(out, args.force ? ExistingFile::REPLACE : ExistingFile::KEEP,
+                                                  [&](int fd) { return write_bytes(fd, bytes); });
   if (ending_signal() != 0) return ended_or(0);
-  if (error == EEXIST && !args.force) {
+  if (outcome.error == EEXIST && !args.force) {
     say(out, "already exists (--force replaces it)");
     return EXIT_CANNOT_CREATE;
   }
-  if (error != 0) {
-    say(out, reason(error));
+  if (!outcome.written()) {
+    say(out, outcome.message);
     return EXIT_CANNOT_CREATE;
   }
   return 0;
@@ -427,8 +421,7 @@ int run_import(const CliArgs& args) {
 }  // namespace
 
 int cli_run(int argc, char** argv, const BuildProfile& profile, SpeakerOpener open_speaker) {
-  build_profile = &profile;
-  state_clear_all();
+  notes_max = static_cast<size_t>(profile.song_room());
   const ParsedArgs parsed = cli_parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (!parsed.error.empty()) return usage_error(parsed.error);
   const CliArgs& args = parsed.args;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "sound/synth.hpp"
-#include "state/state.hpp"
+#include "state/notes.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "console/prompt.hpp"
 #include "editor/editor.hpp"
 #include "sound/sound.hpp"
-#include "state/state.hpp"
+#include "state/song.hpp"
 #include "screen/stave.hpp"
 
 namespace {
@@ -62,8 +62,8 @@ int16_t default_to_last_note(int16_t answer) {
   return answer;
 }
 
-// The last index the song arrays hold in this build.
-int last_index() { return song_capacity() - 1; }
+// The last index of the song's room in this build.
+int last_index() { return song_room(); }
 
 // Whether the notes first ... first + length - 1 are all notes of the song.
 // A start equal to the count is taken as an answer, but it names the empty
@@ -135,7 +135,7 @@ void block_insert() {
       show_refusal(REFUSE_INSERT_POINT);
     } else if (!inside_song(block_start, length)) {
       show_refusal(REFUSE_INSERT_BLOCK);
-    } else if (song_count + length > last_index()) {
+    } else if (length > song_room_left()) {
       show_refusal(REFUSE_INSERT_FULL);
     } else {
       // The block as it stands before the gap opens: it may lie above the

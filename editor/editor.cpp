@@ -5,7 +5,7 @@
 #include "console/prompt.hpp"
 #include "editor/undo.hpp"
 #include "sound/sound.hpp"
-#include "state/state.hpp"
+#include "state/song.hpp"
 #include "screen/glyphs.hpp"
 #include "screen/key_summary.hpp"
 #include "screen/stave.hpp"
@@ -91,8 +91,8 @@ void cursor_down() {
   move_mark();
 }
 
-// Whether an entry lies after song_count; at the last index there is none.
-bool entry_ahead() { return song_count + 1 < song_capacity() && song_pitch[song_count + 1] != 0; }
+// Whether an entry lies after song_count; at the end of the song's room there is none.
+bool entry_ahead() { return song_room_left() > 0 && song_pitch[song_count + 1] != 0; }
 
 void back_one_note() {
   if (cursor_col <= first_col) return;

@@ -16,7 +16,7 @@
 #include "editor/editor.hpp"
 #include "interchange/interchange.hpp"
 #include "sound/sound.hpp"
-#include "state/state.hpp"
+#include "state/song.hpp"
 #include "screen/stave.hpp"
 
 namespace {

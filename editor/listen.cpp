@@ -9,7 +9,7 @@
 #include "console/keys.hpp"
 #include "editor/editor.hpp"
 #include "sound/sound.hpp"
-#include "state/state.hpp"
+#include "state/song.hpp"
 #include "screen/geometry.hpp"
 
 namespace {
@@ -20,7 +20,7 @@ struct NoteRange {
   int end = 0;
 };
 
-bool is_note(int i) { return song_pitch[i] != 0 && song_pitch[i] != SONG_END_MARK; }
+bool is_note(int i) { return entry_plays(song_pitch[i]); }
 
 // From the note Left and Right move to through the last one Right can reach;
 // with nothing there (the cursor after the last note entered), the whole song.
@@ -36,7 +36,7 @@ NoteRange range_from_here() {
 // The defined block's notes, kept within the arrays.
 NoteRange block_range() {
   const int first = block_start < 0 ? 0 : block_start;
-  const int last = block_end > song_capacity() - 1 ? song_capacity() - 1 : block_end;
+  const int last = block_end > song_room() ? song_room() : block_end;
   return {first, last + 1};
 }
 

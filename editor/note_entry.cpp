@@ -6,7 +6,7 @@
 #include "console/program_exit.hpp"
 #include "editor/editor.hpp"
 #include "sound/sound.hpp"
-#include "state/state.hpp"
+#include "state/song.hpp"
 #include "screen/glyphs.hpp"
 #include "screen/layout.hpp"
 #include "screen/stave.hpp"
@@ -44,7 +44,7 @@ uint8_t accidental_glyph(int16_t row) {
 
 // The count past the entry just written; at the last index it stays.
 void count_the_entry() {
-  if (song_count < song_capacity() - 1) song_count = static_cast<int16_t>(song_count + 1);
+  if (song_room_left() > 0) song_count = static_cast<int16_t>(song_count + 1);
 }
 
 void clear_one_shot_flags() { sel_rest = sel_flat = sel_natural = sel_sharp = sel_dotted = 0; }

@@ -11,7 +11,7 @@
 #include "editor/editor.hpp"
 #include "sound/notation.hpp"
 #include "sound/sound.hpp"
-#include "state/state.hpp"
+#include "state/song.hpp"
 #include "screen/glyphs.hpp"
 #include "screen/stave.hpp"
 
@@ -55,7 +55,7 @@ void draw_bar(const SongView& view, int32_t column) {
 }  // namespace
 
 int16_t song_written_end() {
-  const int16_t last = static_cast<int16_t>(song_capacity() - 1);
+  const int16_t last = song_room();
   int16_t end = std::clamp<int16_t>(song_count, 0, last);
   while (end < last && song_pitch[end] != 0) ++end;
   return end;

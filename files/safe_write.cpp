@@ -175,56 +175,67 @@ void remove_unfinished_file() {
   if (unfinished.load()) ::unlink(unfinished_path);
 }
 
-int write_bytes(int fd, std::span<const uint8_t> bytes) {
+std::string error_text(int error) {
+  if (error == 0) return {};
+  if (error == NOT_REGULAR_FILE) return "not a regular file";
+  return std::strerror(error);
+}
+
+WriteOutcome WriteOutcome::failed(int error) { return WriteOutcome{error, error_text(error)}; }
+
+WriteOutcome write_bytes(int fd, std::span<const uint8_t> bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      return WriteOutcome::failed(errno);
     }
     done += static_cast<size_t>(n);
   }
-  return 0;
+  return {};
 }
 
-int write_file_replacing(const std::string& path, std::span<const uint8_t> bytes) {
+WriteOutcome write_file_replacing(const std::string& path, std::span<const uint8_t> bytes) {
   return write_file_through(path, ExistingFile::REPLACE, [&](int fd) { return write_bytes(fd, bytes); });
 }
 
-int write_file_through(const std::string& path, ExistingFile existing, const std::function<int(int fd)>& write_to) {
+WriteOutcome write_file_through(const std::string& path, ExistingFile existing, const ContentWriter& write_to) {
   struct stat st {};
-  if (existing == ExistingFile::KEEP && ::lstat(path.c_str(), &st) == 0) return EEXIST;  // a link to nothing too
+  if (existing == ExistingFile::KEEP && ::lstat(path.c_str(), &st) == 0) return WriteOutcome::failed(EEXIST);  // a link to nothing too
   std::string target;
-  if (int error = follow_links(path, target); error != 0) return error;
+  if (int error = follow_links(path, target); error != 0) return WriteOutcome::failed(error);
   OldFile old;
-  if (int error = check_replaceable(target, old); error != 0) return error;
+  if (int error = check_replaceable(target, old); error != 0) return WriteOutcome::failed(error);
   const PathParts parts = split_path(target);
   remove_leftovers(parts);
   int fd = -1;
   std::string temp_path;
-  // Until it takes the old song's permissions, the new file is its owner's
+  // Until it takes the old file's permissions, the new file is its owner's
   // alone: a private song is never readable by others on its way.
   const mode_t create_mode = old.exists ? S_IRUSR | S_IWUSR : 0666;
-  if (int error = create_temporary(parts, create_mode, fd, temp_path); error != 0) return error;
+  if (int error = create_temporary(parts, create_mode, fd, temp_path); error != 0) return WriteOutcome::failed(error);
   note_unfinished(temp_path);
 
-  int error = write_to(fd);
-  if (error == 0 && old.exists) keep_permissions(fd, old);
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  WriteOutcome outcome = write_to(fd);
+  int error = 0;
+  if (outcome.written() && old.exists) keep_permissions(fd, old);
+  if (outcome.written() && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0) error = existing == ExistingFile::REPLACE ? rename_over(temp_path, target) : rename_beside(temp_path, target);
-  if (error != 0) ::unlink(temp_path.c_str());
+  if (outcome.written() && error == 0) {
+    error = existing == ExistingFile::REPLACE ? rename_over(temp_path, target) : rename_beside(temp_path, target);
+  }
+  if (outcome.written() && error != 0) outcome = WriteOutcome::failed(error);
+  if (!outcome.written()) ::unlink(temp_path.c_str());
   forget_unfinished();
-  if (error != 0) return error;
-  // The rename is recorded in the directory; flushing it makes the new song
-  // survive a power cut. The song is in place either way, so a directory that
-  // cannot be flushed is no failure of the save.
+  if (!outcome.written()) return outcome;
+  // The rename is recorded in the directory; flushing it makes the new file
+  // survive a power cut. The file is in place either way, so a directory that
+  // cannot be flushed is no failure of the write.
   const int dir_fd = ::open(parts.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd >= 0) {
     ::fsync(dir_fd);
     ::close(dir_fd);
   }
-  return 0;
+  return {};
 }
-

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "state/state.hpp"
+#include "state/notes.hpp"
 
 namespace {
 

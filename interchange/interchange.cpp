@@ -17,9 +17,6 @@
 
 namespace {
 
-// An error of libsndfile, which gives no error number, while the file is written.
-constexpr int AUDIO_ERROR = -1000;
-
 std::string lower_extension(std::string_view path) {
   const size_t slash = path.rfind('/');
   const size_t dot = path.rfind('.');
@@ -29,7 +26,7 @@ std::string lower_extension(std::string_view path) {
   return extension;
 }
 
-int write_text(int fd, std::string_view text) {
+WriteOutcome write_text(int fd, std::string_view text) {
   return write_bytes(fd, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
@@ -203,8 +200,7 @@ ExportResult export_song(const std::string& path, const Notes& notes, const Song
                          ExistingFile existing) {
   ExportResult result;
   const SongFormat format = song_format(path);
-  std::function<int(int)> write_to;
-  std::string audio_error;
+  ContentWriter write_to;
   if (format == SongFormat::MIDI) {
     const MidiWritten midi = midi_write(notes, timing);
     if (midi.unwritable > 0) {
@@ -221,8 +217,7 @@ ExportResult export_song(const std::string& path, const Notes& notes, const Song
     }
     result.warning = warning;
     if (path == "-") {
-      const int error = write_text(STDOUT_FILENO, play.text);
-      if (error != 0) result.error = std::strerror(error);
+      result.error = write_text(STDOUT_FILENO, play.text).message;
       return result;
     }
     write_to = [text = play.text](int fd) { return write_text(fd, text); };
@@ -241,21 +236,16 @@ ExportResult export_song(const std::string& path, const Notes& notes, const Song
     write_to = [text = std::move(text)](int fd) { return write_text(fd, text); };
   } else if (format == SongFormat::WAV || format == SongFormat::FLAC || format == SongFormat::OGG) {
     const AudioFormat audio = format == SongFormat::WAV ? AudioFormat::WAV : format == SongFormat::FLAC ? AudioFormat::FLAC : AudioFormat::OGG;
-    write_to = [&, audio](int fd) {
-      audio_error = audio_write(fd, audio, notes);
-      return audio_error.empty() ? 0 : AUDIO_ERROR;
-    };
+    write_to = [&notes, audio](int fd) { return WriteOutcome::because(audio_write(fd, audio, notes)); };
   } else {
     result.error = std::string("not a format songs are exported to; the name must end in one of ") + EXPORT_FORMATS;
     return result;
   }
-  const int error = write_file_through(path, existing, write_to);
-  if (error == AUDIO_ERROR) {
-    result.error = audio_error;
-  } else if (error == EEXIST && existing == ExistingFile::KEEP) {
+  const WriteOutcome outcome = write_file_through(path, existing, write_to);
+  if (outcome.error == EEXIST && existing == ExistingFile::KEEP) {
     result.error = "already exists";
-  } else if (error != 0) {
-    result.error = error == NOT_REGULAR_FILE ? "not a regular file" : std::strerror(error);
+  } else {
+    result.error = outcome.message;
   }
   return result;
 }

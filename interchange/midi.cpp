@@ -10,7 +10,7 @@
 
 #include "sound/sound.hpp"
 #include "sound/synth.hpp"
-#include "state/state.hpp"
+#include "state/notes.hpp"
 
 namespace {
 
@@ -511,13 +511,7 @@ Choice choose(const MidiFile& file, const MidiReadOptions& options) {
   return best;
 }
 
-uint16_t song_frequency(double key) {
-  const double hz = std::round(key_frequency(key));
-  if (!(hz >= 1.0)) return 1;
-  if (hz > 65534.0) return 65534;  // 65535 would end the song file
-  const auto freq = static_cast<uint16_t>(hz);
-  return freq == SONG_END_MARK ? SONG_END_MARK + 1 : freq;  // the end mark would end playback
-}
+uint16_t song_frequency(double key) { return key_song_frequency(key); }
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "sound/synth.hpp"
-#include "state/state.hpp"
+#include "state/notes.hpp"
 
 namespace {
 

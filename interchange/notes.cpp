@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "sound/sound.hpp"
-#include "state/state.hpp"
 
 namespace {
 
@@ -14,27 +12,6 @@ constexpr double A4_HZ = 440.0;
 const char* const KEY_NAMES[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 }  // namespace
-
-Notes song_notes() {
-  Notes notes;
-  const int count = std::clamp<int>(song_count, 0, SONG_CAPACITY_MAX);
-  for (int i = 0; i < count; ++i) {
-    const uint16_t pitch = song_pitch[i];
-    if (pitch == 0 || pitch == SONG_END_MARK) break;  // where playback stops
-    notes.push_back(Note{pitch, song_duration[i]});
-  }
-  return notes;
-}
-
-void song_set_notes(const Notes& notes) {
-  const size_t room = static_cast<size_t>(std::max<int>(song_capacity() - 1, 0));
-  const size_t count = std::min(notes.size(), room);
-  for (size_t i = 0; i < count; ++i) {
-    song_pitch[i] = notes[i].freq_hz;
-    song_duration[i] = notes[i].ticks;
-  }
-  song_count = static_cast<int16_t>(count);
-}
 
 void NotesBuilder::add(uint16_t freq_hz, uint64_t end_tick) {
   while (!cut_ && end_tick > end_tick_) {
@@ -70,13 +47,7 @@ NearestKey nearest_key(double freq_hz) {
 
 double key_frequency(double key) { return A4_HZ * std::exp2((key - A4_KEY) / 12.0); }
 
-uint16_t key_song_frequency(double key) {
-  const double hz = std::round(key_frequency(key));
-  if (!(hz >= 1.0)) return 1;
-  if (hz > 65534.0) return 65534;
-  const auto freq = static_cast<uint16_t>(hz);
-  return freq == SONG_END_MARK ? SONG_END_MARK + 1 : freq;
-}
+uint16_t key_song_frequency(double key) { return song_pitch_of(std::round(key_frequency(key))); }
 
 std::string key_name(int key) {
   const int octave = (key >= 0 ? key / 12 : (key - 11) / 12) - 1;

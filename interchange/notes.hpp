@@ -1,18 +1,14 @@
 #pragma once
-// A song as the other formats see it: the notes it sounds, each a frequency
-// and a length in ticks of 10 ms. Readers and writers of other formats work
-// on such lists alone, so each is a pure function of its input.
+// A song as the other formats see it: the notes it sounds (Notes, of
+// state/notes.hpp), each a frequency and a length in ticks of 10 ms. Readers
+// and writers of other formats work on such lists alone, so each is a pure
+// function of its input.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct Note {
-  uint16_t freq_hz = 0;  // REST_PITCH for a rest
-  uint16_t ticks = 0;
-  friend bool operator==(const Note&, const Note&) = default;
-};
-using Notes = std::vector<Note>;
+#include "state/notes.hpp"
 
 // What a reader of another format made of its input.
 struct ReadNotes {
@@ -43,12 +39,6 @@ class NotesBuilder {
   bool cut_ = false;
 };
 
-// The notes the song in memory sounds, in the order playback plays them:
-// up to song_count, ending at an empty entry or the end mark.
-Notes song_notes();
-// The notes in place of the song in memory (as many as it holds).
-void song_set_notes(const Notes& notes);
-
 // Ticks of all the notes together.
 uint64_t notes_total_ticks(const Notes& notes);
 
@@ -61,8 +51,8 @@ struct NearestKey {
 NearestKey nearest_key(double freq_hz);
 // The frequency of a key, with a fraction of a semitone.
 double key_frequency(double key);
-// The frequency a song keeps for a key: rounded to whole hertz, at least 1,
-// and never a value that ends the song file (65535) or playback (the end mark).
+// The frequency a song keeps for a key: rounded to whole hertz, then kept as
+// song_pitch_of (state/notes.hpp) keeps it.
 uint16_t key_song_frequency(double key);
 // "C4", "F#5", "A0": the key's name with its octave, middle C being C4.
 std::string key_name(int key);

@@ -12,7 +12,7 @@
 #include "console/utf8.hpp"
 #include "sound/sound.hpp"
 #include "sound/synth.hpp"
-#include "state/state.hpp"
+#include "state/notes.hpp"
 
 namespace {
 
@@ -91,10 +91,7 @@ uint16_t table_frequency(const TablePitches& table, int note) {
   } else {
     hz = table.pitches[static_cast<size_t>(note - table.first)];
   }
-  if (hz < 1) return 1;
-  if (hz > 65534) return 65534;
-  const auto freq = static_cast<uint16_t>(hz);
-  return freq == SONG_END_MARK ? SONG_END_MARK + 1 : freq;
+  return song_pitch_of(hz);
 }
 
 int digits(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }

@@ -47,14 +47,14 @@ std::array<uint8_t, WAV_HEADER_BYTES> wav_header(uint64_t frames) {
 
 std::string wav_write(int fd, const Notes& notes) {
   const std::array<uint8_t, WAV_HEADER_BYTES> header = wav_header(audio_frames(notes));
-  int error = write_bytes(fd, header);
+  WriteOutcome outcome = write_bytes(fd, header);
   std::vector<uint8_t> bytes;
   audio_render(notes, [&](std::span<const int16_t> samples) {
-    if (error != 0) return false;
+    if (!outcome.written()) return false;
     bytes.resize(samples.size() * BYTES_PER_SAMPLE);
     for (size_t i = 0; i < samples.size(); ++i) put16(&bytes[i * 2], static_cast<uint16_t>(samples[i]));
-    error = write_bytes(fd, bytes);
-    return error == 0;
+    outcome = write_bytes(fd, bytes);
+    return outcome.written();
   });
-  return error == 0 ? std::string{} : std::strerror(error);
+  return outcome.message;
 }

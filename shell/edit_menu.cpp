@@ -14,8 +14,6 @@ namespace {
 // The octave change leaves every pitch from here up alone, so that rests
 // (REST_PITCH) stay rests.
 constexpr uint16_t TRANSPOSE_LIMIT = 25000;
-// The highest pitch a song can keep: a pitch word of 0xFFFF ends a song file.
-constexpr uint16_t HIGHEST_PITCH = 0xFFFE;
 constexpr uint16_t LONGEST_DURATION = 0xFFFF;
 
 // The work area of the menu: the prompts of choices 1 and 2 and their

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/safe_write.hpp"
+#include "state/notes.hpp"
 
 // Which file a name stands for: the same device and inode is the same file,
 // under any name and through any link.
@@ -27,6 +28,10 @@ struct FileId {
 // what the file holds takes memory.
 int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes,
                        FileId* read_from = nullptr);
+
+// The notes of the song file at path (read as read_file_any_case reads it),
+// max_notes at most.
+int read_song_notes(const std::string& path, size_t max_notes, Notes& notes);
 
 // The catalogue names (code page 437) of the song files in directory dir,
 // in catalogue order. Directories are never songs, whatever their name.

@@ -99,6 +99,13 @@ int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<ui
   return error;
 }
 
+int read_song_notes(const std::string& path, size_t max_notes, Notes& notes) {
+  std::vector<uint8_t> bytes;
+  if (const int error = read_file_any_case(path, song_bytes_for(max_notes), bytes); error != 0) return error;
+  notes = decode_notes(bytes, max_notes);
+  return 0;
+}
+
 int list_song_names(const std::string& dir, std::vector<std::string>& names) {
   names.clear();
   DIR* stream = ::opendir(dir.c_str());

@@ -79,6 +79,23 @@ size_t decode_song(std::span<const uint8_t> bytes, std::span<uint16_t> pitch, st
   });
 }
 
+std::vector<uint8_t> encode_notes(const Notes& notes) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(notes.size() * 4);
+  for (const Note& note : notes) {
+    put_word(bytes, note.freq_hz);
+    put_word(bytes, note.ticks);
+  }
+  return bytes;
+}
+
+Notes decode_notes(std::span<const uint8_t> bytes, size_t max_notes) {
+  Notes notes;
+  walk_song(bytes.first(std::min(bytes.size(), song_bytes_for(max_notes))), max_notes,
+            [&](size_t, uint16_t p, uint16_t d) { notes.push_back(Note{p, d}); });
+  return notes;
+}
+
 size_t song_file_entries(std::span<const uint8_t> bytes) {
   return walk_song(bytes, bytes.size(), [](size_t, uint16_t, uint16_t) {});
 }

@@ -13,15 +13,18 @@
 #include <string_view>
 #include <vector>
 
+#include "state/notes.hpp"
+
 inline constexpr size_t SONG_NAME_MAX = 8;           // characters of a song name that count
 inline constexpr std::string_view SONG_EXTENSION = ".sng";
-inline constexpr uint16_t SONG_FILE_END_PITCH = 0xFFFF;  // a pitch word of this value ends the song
 inline constexpr uint16_t MISSING_DURATION = 0xFFFF;     // duration of a note whose duration word is cut off
 inline constexpr uint8_t PAD_BYTE = 0x1A;                // end-of-file byte of record-based disks
 inline constexpr size_t PAD_BLOCK_BYTES = 128;           // their record size
 
 // The bytes of a song of pitch.size() notes (duration holds as many).
 std::vector<uint8_t> encode_song(std::span<const uint16_t> pitch, std::span<const uint16_t> duration);
+// The bytes of a song of these notes.
+std::vector<uint8_t> encode_notes(const Notes& notes);
 
 // The notes of a song file, as many as pitch and duration hold at most;
 // returns how many. The song ends at the end of the bytes, at a pitch word of
@@ -29,6 +32,10 @@ std::vector<uint8_t> encode_song(std::span<const uint16_t> pitch, std::span<cons
 // of the file. A note whose duration word is cut off gets 0xFFFF; a single
 // byte after the last word is ignored.
 size_t decode_song(std::span<const uint8_t> bytes, std::span<uint16_t> pitch, std::span<uint16_t> duration);
+// The same notes as a value, max_notes of them at most.
+Notes decode_notes(std::span<const uint8_t> bytes, size_t max_notes);
+// The bytes of a song file that decoding max_notes notes looks at.
+inline constexpr size_t song_bytes_for(size_t max_notes) { return max_notes * 4; }
 
 // How many notes a song file holds, by the same rules, however many.
 size_t song_file_entries(std::span<const uint8_t> bytes);

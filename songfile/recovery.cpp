@@ -135,18 +135,18 @@ RecoveryOutcome song_recover(const std::string& dir, std::time_t when) {
   if (int error = recovery_folder_check(dir); error != 0) return {false, dir, error};
   const std::vector<uint8_t> bytes = song_file_bytes();
   const std::string base = dir + "/" + RECOVERED_PREFIX + stamp_of(when);
-  int error = EEXIST;
-  for (int n = 1; n <= NAMES_PER_SECOND && error == EEXIST; ++n) {
+  WriteOutcome outcome = WriteOutcome::failed(EEXIST);
+  for (int n = 1; n <= NAMES_PER_SECOND && outcome.error == EEXIST; ++n) {
     const std::string path = base + (n > 1 ? "-" + std::to_string(n) : std::string{}) + RECOVERED_EXTENSION;
     // Whatever the file-creation mask, the song is its owner's alone, and a
     // song kept earlier under that name stays.
-    error = write_file_through(path, ExistingFile::KEEP, [&bytes](int fd) {
-      if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return errno;
+    outcome = write_file_through(path, ExistingFile::KEEP, [&bytes](int fd) {
+      if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return WriteOutcome::failed(errno);
       return write_bytes(fd, bytes);
     });
-    if (error == 0) return {true, path, 0};
+    if (outcome.written()) return {true, path, 0};
   }
-  return {false, dir, error};
+  return {false, dir, outcome.error};
 }
 
 std::string recovery_message(const RecoveryOutcome& outcome) {

@@ -12,7 +12,7 @@
 #include "console/cp437.hpp"
 #include "songfile/disk.hpp"
 #include "songfile/format.hpp"
-#include "state/state.hpp"
+#include "state/song.hpp"
 
 namespace {
 
@@ -65,12 +65,12 @@ bool song_save() {
   const std::string name = read_song_name();
   const std::string path = song_file_name(name);
   if (!song_save_over_cut_file_confirmed(path, MESSAGE_ROW, MESSAGE_COL)) return false;
-  const int error = write_file_replacing(path, song_file_bytes());
-  if (error == 0) {
+  const WriteOutcome outcome = write_file_replacing(path, song_file_bytes());
+  if (outcome.written()) {
     song_saved_to(path);
     return true;
   }
-  show_message("Cannot save " + name + std::string(SONG_EXTENSION) + ": " + reason_text(error) + " (press a key)");
+  show_message("Cannot save " + name + std::string(SONG_EXTENSION) + ": " + reason_text(outcome.error) + " (press a key)");
   con_read_key();
   return false;
 }
@@ -123,12 +123,11 @@ void song_load() {
 
 namespace {
 
-// Room for N - 1 notes, so that song_count stays below the capacity.
-size_t song_notes_max() { return static_cast<size_t>(std::max<int>(song_capacity() - 1, 0)); }
+size_t song_notes_max() { return static_cast<size_t>(std::max<int>(song_room(), 0)); }
 
 }  // namespace
 
-size_t song_file_bytes_max() { return song_notes_max() * 4; }
+size_t song_file_bytes_max() { return song_bytes_for(song_notes_max()); }
 
 std::vector<uint8_t> song_file_bytes() {
   const size_t count = static_cast<size_t>(std::clamp<int>(song_count, 0, SONG_CAPACITY_MAX));

@@ -5,7 +5,7 @@
 #include "console/console.hpp"
 #include "console/devices.hpp"
 #include "sound/notation.hpp"
-#include "state/state.hpp"
+#include "state/song.hpp"
 
 // Two entries per natural step of the stave, from below the lowest row up:
 // the even entry is a row's natural, the odd entry the semitone above it,
@@ -83,7 +83,7 @@ void play_song() {
   // size bounds the walk whatever the count says.
   for (int i = 0; i < song_count && i < SONG_CAPACITY_MAX; ++i) {
     uint16_t pitch = song_pitch[i];
-    if (pitch == 0 || pitch == SONG_END_MARK) return;
+    if (!entry_plays(pitch)) return;
     play_tone(pitch, song_duration[i]);
   }
 }

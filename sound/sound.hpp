@@ -3,8 +3,6 @@
 // All time is counted in ticks of 10 ms.
 #include <cstdint>
 
-inline constexpr uint16_t SONG_END_MARK = 0x1A1A;  // two end-of-file bytes read as a pitch
-
 extern const uint16_t treble_pitch_table[37];  // Hz, treble clef
 extern const uint16_t bass_pitch_table[37];    // twice the Hz, bass clef
 extern const uint16_t tempo_table[10];         // ticks per beat by tempo 0-9

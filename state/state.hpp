@@ -11,18 +11,18 @@
 #include <string>
 
 #include "console/screen.hpp"
+#include "state/notes.hpp"
 #include "state/profile.hpp"
-
-inline constexpr uint16_t REST_PITCH = 30000;  // frequency stored for a rest, above hearing
 
 // The build in use; set before start-up.
 extern const BuildProfile* build_profile;
 // N, the capacity of the song arrays in this build; song_count stays within 0 to N - 1.
 int16_t song_capacity();
 
-// The song.
+// The song. What every part asks of it (its room, whether an entry plays,
+// its notes as a value) goes through the door of state/song.hpp.
 struct SongState {
-  uint16_t pitch[SONG_CAPACITY_MAX] = {};     // Hz; REST_PITCH for a rest; 0 = empty entry
+  uint16_t pitch[SONG_CAPACITY_MAX] = {};     // Hz; REST_PITCH for a rest; 0 = empty entry (state/notes.hpp)
   uint16_t duration[SONG_CAPACITY_MAX] = {};  // ticks
   int16_t count = 0;                          // next entry written; the song's length
   // 1 once the song holds changes that no save or load has taken since; a

@@ -13,6 +13,7 @@
 #include "interchange/interchange.hpp"
 #include "interchange/midi.hpp"
 #include "interchange/play_string.hpp"
+#include "state/song.hpp"
 #include "tests/scenario/editor_support.hpp"
 #include "tests/support/song_dir.hpp"
 #include "tests/support/sound_file.hpp"

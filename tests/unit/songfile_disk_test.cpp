@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "files/safe_write.hpp"
 #include "songfile/disk.hpp"
 #include "tests/support/allocation_peak.hpp"
 #include "tests/support/ordinary_user.hpp"
@@ -105,7 +107,7 @@ void run_save_cases(const std::vector<SaveCase>& cases) {
     const mode_t old_umask = ::umask(c.umask);
     c.lay_out();
     const Tree before = tree_of(".");
-    EXPECT_EQ(write_file_replacing(c.saved, NEW_SONG), c.error);
+    EXPECT_EQ(write_file_replacing(c.saved, NEW_SONG).error, c.error);
     const Tree after = tree_of(".");
     EXPECT_EQ(after.links, before.links);  // every link stays as it was
     for (const std::string& name : after.names) EXPECT_FALSE(name.ends_with(".tmp")) << name;
@@ -223,7 +225,7 @@ TEST_F(SongDisk, AGroupTheUserIsNotInPassesNothingOn) {
   user->give(".");
   {
     AsOrdinaryUser as_user(*user);
-    EXPECT_EQ(write_file_replacing("tune.sng", NEW_SONG), 0);
+    EXPECT_EQ(write_file_replacing("tune.sng", NEW_SONG).error, 0);
   }
   EXPECT_EQ(read_bytes("tune.sng"), NEW_SONG);
   EXPECT_EQ(group_of("tune.sng"), user->gid);
@@ -250,22 +252,22 @@ TEST_F(SongDisk, ASaveRemovesTheLeftoversOfItsSongWhoseProcessHasEnded) {
       {"album/.tune.sng." + ended + "-0.tmp", true},  // another directory's
   };
   for (const Leftover& l : leftovers) write_bytes(l.name, OLD_SONG);
-  ASSERT_EQ(write_file_replacing("tune.sng", NEW_SONG), 0);
+  ASSERT_EQ(write_file_replacing("tune.sng", NEW_SONG).error, 0);
   for (const Leftover& l : leftovers) EXPECT_EQ(fs::exists(l.name), l.stays) << l.name;
 
   // Through a link, the leftovers beside the song it points to go.
   make_link("album/tune.sng", "link.sng");
-  ASSERT_EQ(write_file_replacing("link.sng", NEW_SONG), 0);
+  ASSERT_EQ(write_file_replacing("link.sng", NEW_SONG).error, 0);
   EXPECT_FALSE(fs::exists("album/.tune.sng." + ended + "-0.tmp"));
   EXPECT_EQ(entries("album"), Names{"tune.sng"});
 }
 
 TEST_F(SongDisk, WritesANewFileAndReplacesAnOldOne) {
-  ASSERT_EQ(write_file_replacing("tune.sng", OLD_SONG), 0);
+  ASSERT_EQ(write_file_replacing("tune.sng", OLD_SONG).error, 0);
   EXPECT_EQ(read_bytes("tune.sng"), OLD_SONG);
-  ASSERT_EQ(write_file_replacing("tune.sng", NEW_SONG), 0);
+  ASSERT_EQ(write_file_replacing("tune.sng", NEW_SONG).error, 0);
   EXPECT_EQ(read_bytes("tune.sng"), NEW_SONG);
-  ASSERT_EQ(write_file_replacing("empty.sng", Bytes{}), 0);
+  ASSERT_EQ(write_file_replacing("empty.sng", Bytes{}).error, 0);
   EXPECT_TRUE(std::filesystem::exists("empty.sng"));
   EXPECT_EQ(std::filesystem::file_size("empty.sng"), 0u);
   EXPECT_EQ(entries(), (Names{"tune.sng", "empty.sng"}));  // no temporary file left
@@ -273,19 +275,19 @@ TEST_F(SongDisk, WritesANewFileAndReplacesAnOldOne) {
 
 TEST_F(SongDisk, WritesIntoTheDirectoryTheNameGives) {
   std::filesystem::create_directory("album");
-  ASSERT_EQ(write_file_replacing("album/tune.sng", NEW_SONG), 0);
+  ASSERT_EQ(write_file_replacing("album/tune.sng", NEW_SONG).error, 0);
   EXPECT_EQ(read_bytes("album/tune.sng"), NEW_SONG);
   EXPECT_EQ(entries("album"), Names{"tune.sng"});
 }
 
 TEST_F(SongDisk, AFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
   // The target directory does not exist: the temporary cannot be created.
-  EXPECT_EQ(write_file_replacing("missing/tune.sng", NEW_SONG), ENOENT);
+  EXPECT_EQ(write_file_replacing("missing/tune.sng", NEW_SONG).error, ENOENT);
 
   // A directory stands where the song would go: everything is written, and
   // the last step, the rename, fails.
   std::filesystem::create_directory("busy.sng");
-  EXPECT_EQ(write_file_replacing("busy.sng", NEW_SONG), EISDIR);
+  EXPECT_EQ(write_file_replacing("busy.sng", NEW_SONG).error, EISDIR);
   EXPECT_TRUE(std::filesystem::is_directory("busy.sng"));
   EXPECT_EQ(entries(), Names{"busy.sng"});
 }
@@ -300,7 +302,7 @@ TEST_F(SongDisk, AWriteThatFailsHalfWayKeepsTheOldFile) {
   rlimit small = old_limit;
   small.rlim_cur = 6;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int error = write_file_replacing("tune.sng", NEW_SONG);
+  const int error = write_file_replacing("tune.sng", NEW_SONG).error;
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
 
@@ -446,20 +448,30 @@ TEST_F(SongDisk, AnUnreadableDirectoryGivesItsErrorNumber) {
 
 namespace {
 
-int write_new_song(int fd) { return ::write(fd, NEW_SONG.data(), NEW_SONG.size()) == static_cast<ssize_t>(NEW_SONG.size()) ? 0 : errno; }
+WriteOutcome write_new_song(int fd) {
+  return ::write(fd, NEW_SONG.data(), NEW_SONG.size()) == static_cast<ssize_t>(NEW_SONG.size()) ? WriteOutcome{} : WriteOutcome::failed(errno);
+}
 
 // Import writes its song this way unless told to replace: a file already
 // there, however it got there, is left as it was.
 TEST_F(SongDisk, WritingThatKeepsAnExistingFileFailsOnItAndLeavesNoTemporary) {
-  ASSERT_EQ(write_file_replacing("tune.sng", OLD_SONG), 0);
-  EXPECT_EQ(write_file_through("tune.sng", ExistingFile::KEEP, write_new_song), EEXIST);
+  ASSERT_EQ(write_file_replacing("tune.sng", OLD_SONG).error, 0);
+  EXPECT_EQ(write_file_through("tune.sng", ExistingFile::KEEP, write_new_song).error, EEXIST);
   EXPECT_EQ(read_bytes("tune.sng"), OLD_SONG);
-  ASSERT_EQ(write_file_through("fresh.sng", ExistingFile::KEEP, write_new_song), 0);
+  ASSERT_EQ(write_file_through("fresh.sng", ExistingFile::KEEP, write_new_song).error, 0);
   EXPECT_EQ(read_bytes("fresh.sng"), NEW_SONG);
-  ASSERT_EQ(write_file_through("tune.sng", ExistingFile::REPLACE, write_new_song), 0);
+  ASSERT_EQ(write_file_through("tune.sng", ExistingFile::REPLACE, write_new_song).error, 0);
   EXPECT_EQ(read_bytes("tune.sng"), NEW_SONG);
-  // The writer's own failure is the result, and nothing is put in place.
-  EXPECT_EQ(write_file_through("failed.sng", ExistingFile::KEEP, [](int) { return ENOSPC; }), ENOSPC);
+  // The writer's own failure is the result, and nothing is put in place:
+  // a system error by its number and words, any other in the writer's words.
+  const WriteOutcome full = write_file_through("failed.sng", ExistingFile::KEEP, [](int) { return WriteOutcome::failed(ENOSPC); });
+  EXPECT_EQ(full.error, ENOSPC);
+  EXPECT_EQ(full.message, std::strerror(ENOSPC));
+  const WriteOutcome refused =
+      write_file_through("refused.sng", ExistingFile::REPLACE, [](int) { return WriteOutcome::because("no samples to write"); });
+  EXPECT_FALSE(refused.written());
+  EXPECT_EQ(refused.error, 0);
+  EXPECT_EQ(refused.message, "no samples to write");
   EXPECT_EQ(entries(), (Names{"tune.sng", "fresh.sng"}));
 }
 
@@ -469,16 +481,16 @@ TEST_F(SongDisk, WritingThatKeepsAnExistingFileFailsOnItAndLeavesNoTemporary) {
 TEST_F(SongDisk, TheTemporaryFileOfAWriteUnderWayCanBeRemovedFromOutside) {
   Names during;
   EXPECT_EQ(write_file_through("tune.sng", ExistingFile::REPLACE, [&during](int fd) {
-              const int error = write_new_song(fd);
+              const WriteOutcome written = write_new_song(fd);
               during = entries();
               remove_unfinished_file();
-              return error;
-            }),
+              return written;
+            }).error,
             ENOENT);  // the rename finds no temporary file
   ASSERT_EQ(during.size(), 1u);
   EXPECT_TRUE(during.begin()->starts_with(".tune.sng.")) << *during.begin();
   EXPECT_EQ(entries(), Names{});
-  ASSERT_EQ(write_file_replacing("tune.sng", OLD_SONG), 0);
+  ASSERT_EQ(write_file_replacing("tune.sng", OLD_SONG).error, 0);
   remove_unfinished_file();
   EXPECT_EQ(entries(), Names{"tune.sng"});
   EXPECT_EQ(read_bytes("tune.sng"), OLD_SONG);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/safe_write.hpp"
 #include "songfile/disk.hpp"
 #include "songfile/format.hpp"
 #include "songfile/songfile.hpp"
@@ -41,11 +42,11 @@ class SongSaveKilled : public SongDirTest {};
 TEST_F(SongSaveKilled, AKilledSaveLeavesTheOldSongOrTheNewOne) {
   const Bytes first = big_song(false), second = big_song(true);
   ASSERT_NE(first, second);
-  ASSERT_EQ(write_file_replacing("big.sng", first), 0);
+  ASSERT_EQ(write_file_replacing("big.sng", first).error, 0);
 
   // How long one save takes here, to spread the kills over a save or two.
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 10; ++i) ASSERT_EQ(write_file_replacing("big.sng", i % 2 ? first : second), 0);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(write_file_replacing("big.sng", i % 2 ? first : second).error, 0);
   const auto save_time = (std::chrono::steady_clock::now() - start) / 10;
 
   std::mt19937 random(8);
