@@ -166,6 +166,7 @@ struct LoadedSong {
   Notes played;        // those that playback sounds
   SongFormat format = SongFormat::UNKNOWN;  // UNKNOWN for a song file
   std::string source;  // what a reader read (the MIDI track and channel)
+  std::string others;  // what else the input holds that could be read (the MIDI file's other lines)
   bool cut = false;    // the input held more notes than a song
   Input input;
   int exit_code = 0;   // not 0 when it could not be read, and told
@@ -222,6 +223,7 @@ int make_notes(const std::string& path, const CliArgs& args, LoadedSong& song) {
   }
   song.entries = song.played = read.notes;
   song.source = read.source;
+  song.others = read.others;
   song.cut = read.cut;
   return 0;
 }
@@ -241,6 +243,7 @@ void tell_reading(const std::string& path, const LoadedSong& song) {
     say(path, song.source + ": " + std::to_string(notes) + (notes == 1 ? " note, " : " notes, ") + std::to_string(rests) +
                   (rests == 1 ? " rest" : " rests"));
   }
+  if (!song.others.empty()) say(path, "also in the file: " + song.others + "; --track and --channel choose");
   if (song.cut) say(path, "more notes than a song holds; the first " + std::to_string(notes_max) + " are kept");
 }
 

@@ -1,6 +1,7 @@
 // The defined block: a run of notes, by index, that can be heard, copied
 // after another note or deleted. The block works on the song arrays only; the
 // stave is a record of what was typed and is not redrawn.
+#include <algorithm>
 #include <cstdint>
 
 #include "console/console.hpp"
@@ -186,6 +187,12 @@ void block_delete() {
       for (int i = 0; i < moved; ++i) {
         song_pitch[block_start + i] = song_pitch[block_end + 1 + i];
         song_duration[block_start + i] = song_duration[block_end + 1 + i];
+      }
+      // The places the song has left hold no copies of its notes: the stave
+      // drawn from the song, Right and a save find no entries ahead there.
+      for (int i = std::max(song_count - length, block_start + moved); i < song_count; ++i) {
+        song_pitch[i] = 0;
+        song_duration[i] = 0;
       }
       song_count = static_cast<int16_t>(song_count - length);
       song_changed = 1;

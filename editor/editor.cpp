@@ -3,6 +3,7 @@
 #include "console/console.hpp"
 #include "console/keys.hpp"
 #include "console/prompt.hpp"
+#include "editor/song_view.hpp"
 #include "editor/undo.hpp"
 #include "sound/sound.hpp"
 #include "state/song.hpp"
@@ -19,6 +20,10 @@ constexpr int16_t INDICATOR_CLEAR_COL = STAVE_INDICATOR_LAST_COL + 1;
 // Ctrl+Z and Ctrl+Y, as their control codes arrive: undo and redo.
 constexpr uint8_t UNDO_KEY = 26;
 constexpr uint8_t REDO_KEY = 25;
+// Ctrl+O, Ctrl+S and Ctrl+L: open a song, save it, draw the stave from it.
+constexpr uint8_t OPEN_KEY = 15;
+constexpr uint8_t SAVE_KEY = 19;
+constexpr uint8_t REDRAW_KEY = 12;
 // A divider needs room after it for a whole entry (a dot, an accidental, the
 // note, its spacing column and a bar line, five columns) before the stave
 // starts to scroll. Drawn further right, the scroll would carry the entry off
@@ -95,7 +100,11 @@ void cursor_down() {
 bool entry_ahead() { return song_room_left() > 0 && song_pitch[song_count + 1] != 0; }
 
 void back_one_note() {
-  if (cursor_col <= first_col) return;
+  // At the left edge, where earlier notes scrolled off, the view goes back.
+  if (cursor_col <= first_col) {
+    song_view_back_at_left_edge();
+    return;
+  }
   --cursor_col;
   // Columns without a note (marks, dots, spacing, bar lines) can put the
   // cursor right of first_col with no note behind it: the count stays at 0.
@@ -111,7 +120,12 @@ void back_one_note() {
 }
 
 void ahead_one_note() {
-  if (!entry_ahead() || !can_step_right()) return;
+  if (!entry_ahead()) return;
+  // At the right edge the view goes on while entries lie ahead.
+  if (!can_step_right()) {
+    song_view_ahead_at_right_edge();
+    return;
+  }
   ++cursor_col;
   ++song_count;
   song_changed = 1;
@@ -260,6 +274,7 @@ bool is_undoable(uint8_t code) {
     case key::INS: case key::DEL:
     case 'o': case 'O': case 't': case 'T':
     case key::F2:
+    case OPEN_KEY: case REDRAW_KEY: case 'i': case 'I': case 'd': case 'D':
       return true;
     default:
       return false;
@@ -291,7 +306,9 @@ Outcome carry_out(uint8_t code) {
       }
       break;
     case key::CTRL_RIGHT:
-      if (entry_ahead() && can_step_right()) {
+      if (!can_step_right()) {
+        song_view_scroll_ahead();
+      } else if (entry_ahead()) {
         ++cursor_col;
         move_mark();
       }
@@ -325,12 +342,19 @@ Outcome carry_out(uint8_t code) {
     case key::DEL: block_delete(); break;
     case 'c': case 'C': stave_clear(); break;
     case '?': case '/': show_help(); break;
+    case OPEN_KEY: open_from_editor(); break;
+    case SAVE_KEY: save_from_editor(); break;
+    case REDRAW_KEY: redraw_from_song(); break;
+    case 'i': case 'I': insert_before_mark(); break;
+    case 'd': case 'D': delete_under_mark(); break;
     case UNDO_KEY: undo_last_step(); break;
     case REDO_KEY: redo_next_step(); break;
     case 27: return Outcome::start_over;
     case 'q': case 'Q': return Outcome::quit;
     default: break;
   }
+  // The status row names the entry the count now names when no key makes it.
+  show_entry_note();
   return Outcome::stay;
 }
 

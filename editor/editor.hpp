@@ -31,6 +31,24 @@ void clear_modifiers();
 void note_enter(int16_t row);
 void apply_key_signature();
 void note_hear();
+// The selection, as `+` would enter it at row, inserted before the entry the
+// count names, which moves up with those after it; the count passes the new
+// entry and it sounds. False when the song has no room for it.
+bool note_insert(int16_t row);
+// The entry the count names taken out, those after it moving down; false
+// when no entry stands there.
+bool note_delete();
+
+// Keys that work on the song as a whole from the editor: Ctrl+O opens a
+// song in place of this one, Ctrl+S saves it to its file (asking for a name
+// when it has none), Ctrl+L draws the stave again from the song; I inserts
+// the selected note before the mark and D deletes the entry under it, each
+// drawing the stave again.
+void open_from_editor();
+void save_from_editor();
+void redraw_from_song();
+void insert_before_mark();
+void delete_under_mark();
 
 // Listening: H from the note counted through the last one ahead, L over and
 // over; a key stops either.

@@ -14,6 +14,7 @@
 #include "console/cp437.hpp"
 #include "console/prompt.hpp"
 #include "editor/editor.hpp"
+#include "editor/prompt_rows.hpp"
 #include "interchange/interchange.hpp"
 #include "sound/sound.hpp"
 #include "state/song.hpp"
@@ -21,9 +22,9 @@
 
 namespace {
 
-constexpr int16_t QUESTION_ROW = 19;
-constexpr int16_t MESSAGE_ROW = 20;  // to the last prompt row
-constexpr int16_t TEXT_COL = 5;
+constexpr int16_t QUESTION_ROW = PROMPT_QUESTION_ROW;
+constexpr int16_t MESSAGE_ROW = QUESTION_ROW + 1;  // to the last prompt row
+constexpr int16_t TEXT_COL = PROMPT_TEXT_COL;
 constexpr int16_t LAST_COL = 78;
 constexpr int16_t PROMPT_TOP = 18, PROMPT_BOTTOM = 22;
 constexpr const char* PRESS_A_KEY = " (press a key)";
@@ -36,9 +37,23 @@ SongTiming song_timing() {
   return SongTiming{measure_ticks / beat_ticks, whole_ticks / beat_ticks, whole_ticks / 4};
 }
 
+// Asked before a file already there is replaced: one key, and any key but Y
+// keeps the file. A directory is no file to replace, and a name of no format
+// is never written: for those the export says why it cannot write.
+bool may_replace(const std::string& name, const std::string& path) {
+  struct stat st {};
+  if (song_format(path) == SongFormat::UNKNOWN) return true;
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
+  prompt_rows_show(name + " exists; replace it?", " (Y/N)");
+  const uint8_t key = con_read_key();
+  return key == 'y' || key == 'Y';
+}
+
+}  // namespace
+
 // The text on the message rows, broken between words where it can; a text
 // too long for the rows is cut before its last words, `ending`.
-void show_on_message_rows(const std::string& text, const std::string& ending) {
+void prompt_rows_show(const std::string& text, const std::string& ending) {
   const size_t width = LAST_COL - TEXT_COL + 1;
   const size_t rows = PROMPT_BOTTOM - MESSAGE_ROW + 1;
   std::vector<std::string> lines;
@@ -62,28 +77,16 @@ void show_on_message_rows(const std::string& text, const std::string& ending) {
 }
 
 // The text, then "(press a key)", waiting for that key.
-void tell_and_wait(const std::string& text) {
-  show_on_message_rows(text, PRESS_A_KEY);
+void prompt_rows_tell(const std::string& text) {
+  prompt_rows_show(text, PRESS_A_KEY);
   con_read_key();
-}
-
-// Asked before a file already there is replaced: one key, and any key but Y
-// keeps the file. A directory is no file to replace, and a name of no format
-// is never written: for those the export says why it cannot write.
-bool may_replace(const std::string& name, const std::string& path) {
-  struct stat st {};
-  if (song_format(path) == SongFormat::UNKNOWN) return true;
-  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
-  show_on_message_rows(name + " exists; replace it?", " (Y/N)");
-  const uint8_t key = con_read_key();
-  return key == 'y' || key == 'Y';
 }
 
 // The name as typed, whole: a name may hold blanks, and those before and
 // after it are slips of the keyboard that no file name needs.
-std::string typed_name() {
+std::string prompt_typed_name() {
   char line[PROMPT_LINE_MAX + 1] = "";
-  if (prompt_read_line(line) < 0) return {};  // Ctrl-Z: nothing is exported
+  if (prompt_read_line(line) < 0) return {};  // Ctrl-Z: no name
   std::string name = line;
   const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
   while (!name.empty() && is_blank(name.back())) name.pop_back();
@@ -92,27 +95,29 @@ std::string typed_name() {
   return name.substr(first);
 }
 
-}  // namespace
-
-void export_from_editor() {
-  con_goto(QUESTION_ROW, TEXT_COL);
-  con_puts("Export to: ");
-  const std::string name = typed_name();  // Enter alone: nothing is exported
-  const std::string path = cp437_to_utf8(name);
-  if (name == "-") {
-    // The command writes a PLAY string to its standard output for "-"; here
-    // that is the screen.
-    tell_and_wait("Cannot export -: standard output is the screen; name a file");
-  } else if (!name.empty() && may_replace(name, path)) {
-    const ExportResult result = export_song(path, song_notes(), song_timing());
-    if (!result.error.empty()) {
-      tell_and_wait("Cannot export " + name + ": " + utf8_to_screen_text(result.error));
-    } else if (!result.warning.empty()) {
-      tell_and_wait("Exported " + name + ": " + utf8_to_screen_text(result.warning));
-    }
-  }
+void prompt_rows_close() {
   // Whole rows: a long name typed runs on across the screen's edge.
   con_clear_window(PROMPT_TOP, 0, PROMPT_BOTTOM, SCREEN_COLS - 1);
   con_goto(cursor_row, cursor_col);
   stave_move_cursor(cursor_row, cursor_col);
+}
+
+void export_from_editor() {
+  con_goto(QUESTION_ROW, TEXT_COL);
+  con_puts("Export to: ");
+  const std::string name = prompt_typed_name();  // Enter alone: nothing is exported
+  const std::string path = cp437_to_utf8(name);
+  if (name == "-") {
+    // The command writes a PLAY string to its standard output for "-"; here
+    // that is the screen.
+    prompt_rows_tell("Cannot export -: standard output is the screen; name a file");
+  } else if (!name.empty() && may_replace(name, path)) {
+    const ExportResult result = export_song(path, song_notes(), song_timing());
+    if (!result.error.empty()) {
+      prompt_rows_tell("Cannot export " + name + ": " + utf8_to_screen_text(result.error));
+    } else if (!result.warning.empty()) {
+      prompt_rows_tell("Exported " + name + ": " + utf8_to_screen_text(result.warning));
+    }
+  }
+  prompt_rows_close();
 }

@@ -5,6 +5,7 @@
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
 #include "editor/editor.hpp"
+#include "editor/song_view.hpp"
 #include "sound/sound.hpp"
 #include "state/song.hpp"
 #include "screen/glyphs.hpp"
@@ -69,18 +70,37 @@ void apply_key_signature() {
   if (key_sharp[cursor_row] != 0) sel_sharp = 1;
 }
 
-void note_enter(int16_t row) {
-  int rest_glyph = sel_rest != 0 ? selected_rest_glyph() : -1;
+namespace {
+
+// What `+` enters at row: the rest of the selected value, or the row's note
+// with its accidentals and the key signature, the dot lengthening either.
+// A rest takes its glyph as the glyph of the next entry, and the value line
+// of the indicator no longer describes what was entered.
+struct SelectedEntry {
+  uint16_t pitch_hz;
+  uint16_t duration_ticks;
+};
+SelectedEntry take_selection(int16_t row) {
+  SelectedEntry entry{};
+  const int rest_glyph = sel_rest != 0 ? selected_rest_glyph() : -1;
   if (rest_glyph >= 0) {
-    song_pitch[song_count] = REST_PITCH;
+    entry.pitch_hz = REST_PITCH;
     note_glyph = static_cast<int16_t>(rest_glyph);
-    // The value line no longer describes what was entered.
     con_clear_window(0, 0, build_profile->graphics ? 1 : 0, 10);
   } else {
     apply_key_signature();
-    song_pitch[song_count] = note_frequency(row, sel_sharp, sel_flat);
+    entry.pitch_hz = note_frequency(row, sel_sharp, sel_flat);
   }
-  song_duration[song_count] = static_cast<uint16_t>(note_ticks + (note_ticks / 2) * sel_dotted);
+  entry.duration_ticks = static_cast<uint16_t>(note_ticks + (note_ticks / 2) * sel_dotted);
+  return entry;
+}
+
+}  // namespace
+
+void note_enter(int16_t row) {
+  const SelectedEntry entry = take_selection(row);
+  song_pitch[song_count] = entry.pitch_hz;
+  song_duration[song_count] = entry.duration_ticks;
   song_changed = 1;
 
   con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
@@ -136,6 +156,40 @@ void note_enter(int16_t row) {
   clear_one_shot_flags();
 
   count_the_entry();
+}
+
+bool note_insert(int16_t row) {
+  // The entries from the count on, and the empty entry that ends them, move
+  // up one place: the last index must stay free for that.
+  const int16_t end = song_written_end();
+  if (end >= song_capacity() - 1) return false;
+  const SelectedEntry entry = take_selection(row);
+  for (int16_t i = end; i >= song_count; --i) {
+    song_pitch[i + 1] = song_pitch[i];
+    song_duration[i + 1] = song_duration[i];
+  }
+  song_pitch[song_count] = entry.pitch_hz;
+  song_duration[song_count] = entry.duration_ticks;
+  song_changed = 1;
+  // Counted before it sounds, so that a song ended meanwhile keeps it.
+  count_the_entry();
+  play_tone(entry.pitch_hz, entry.duration_ticks);
+  blank_modifier_lines(1);
+  clear_one_shot_flags();
+  return true;
+}
+
+bool note_delete() {
+  const int16_t end = song_written_end();
+  if (song_count >= end) return false;  // no entry under the mark
+  for (int16_t i = song_count; i < end; ++i) {
+    song_pitch[i] = song_pitch[i + 1];
+    song_duration[i] = song_duration[i + 1];
+  }
+  song_pitch[end] = 0;
+  song_duration[end] = 0;
+  song_changed = 1;
+  return true;
 }
 
 void note_hear() {

@@ -55,7 +55,7 @@ void song_setup_opened(const std::string& path, std::span<const uint8_t> bytes) 
   ask_clef();
   ask_octave();
   ask_time_signature(true);
-  stave_show_song(MarkShown::NO);
+  stave_show_song(MarkShown::NO, ViewAt::AS_TYPED, MarkRowAt::LAST_ENTRY);
   // Never cut silently: the status row says how much of the file was kept.
   if (entries > song_count) {
     status_notice("Kept " + std::to_string(song_count) + " of " + std::to_string(entries) + " entries");

@@ -57,38 +57,53 @@ void draw_bar(const SongView& view, int32_t column) {
 int16_t song_written_end() {
   const int16_t last = song_room();
   int16_t end = std::clamp<int16_t>(song_count, 0, last);
-  while (end < last && song_pitch[end] != 0) ++end;
+  // A place never written holds 0 in both words; an entry of pitch 0 read
+  // from a file has its length, and is shown (and saved) with the rest.
+  while (end < last && (song_pitch[end] != 0 || song_duration[end] != 0)) ++end;
   return end;
 }
+
+namespace {
+
+// Pitches of the rows an entry can stand on, under the clef and octave factor in use.
+PitchRows entry_rows() { return PitchRows(bass_clef != 0, octave_factor, STAVE_HIGHEST_MARK_ROW, STAVE_BOTTOM_ROW); }
+
+// An entry as note entry would have drawn it; a rest stands on rest_row.
+DrawnEntry drawn_entry(uint16_t pitch, uint16_t ticks, int16_t rest_row, const PitchRows& rows) {
+  const GlyphSet& glyphs = stave_glyphs();
+  DrawnEntry drawn;
+  if (pitch == REST_PITCH) {
+    const ValueFit fit = duration_value(ticks, whole_ticks, true);
+    drawn.row = rest_row;
+    drawn.glyph = glyphs.rest[fit.value];
+    drawn.dotted = fit.dotted;
+    drawn.exact = fit.exact;
+  } else {
+    const StavePlace place = rows.place(pitch);
+    const ValueFit fit = duration_value(ticks, whole_ticks);
+    drawn.row = place.row;
+    drawn.glyph = glyphs.note[fit.value];
+    drawn.upper = glyphs.upper[fit.value];
+    drawn.accidental = accidental_glyph(place.accidental, place.row, glyphs);
+    drawn.dotted = fit.dotted;
+    // The end mark ends playback: no key enters it, whatever row it fits.
+    drawn.exact = place.exact && fit.exact && pitch != SONG_END_MARK;
+  }
+  return drawn;
+}
+
+}  // namespace
 
 SongView song_view() {
   SongView view;
   const int16_t end = song_written_end();
-  const GlyphSet& glyphs = stave_glyphs();
-  const PitchRows rows(bass_clef != 0, octave_factor, STAVE_HIGHEST_MARK_ROW, STAVE_BOTTOM_ROW);
+  const PitchRows rows = entry_rows();
   std::vector<EntryShape> shapes;
   view.entries.reserve(static_cast<size_t>(end));
   shapes.reserve(static_cast<size_t>(end));
   int16_t mark_row = FIRST_REST_ROW;
   for (int16_t i = 0; i < end; ++i) {
-    DrawnEntry drawn;
-    const uint16_t pitch = song_pitch[i];
-    if (pitch == REST_PITCH) {
-      const ValueFit fit = duration_value(song_duration[i], whole_ticks, true);
-      drawn.row = mark_row;
-      drawn.glyph = glyphs.rest[fit.value];
-      drawn.dotted = fit.dotted;
-      drawn.exact = fit.exact;
-    } else {
-      const StavePlace place = rows.place(pitch);
-      const ValueFit fit = duration_value(song_duration[i], whole_ticks);
-      drawn.row = place.row;
-      drawn.glyph = glyphs.note[fit.value];
-      drawn.upper = glyphs.upper[fit.value];
-      drawn.accidental = accidental_glyph(place.accidental, place.row, glyphs);
-      drawn.dotted = fit.dotted;
-      drawn.exact = place.exact && fit.exact && pitch != SONG_END_MARK;
-    }
+    const DrawnEntry drawn = drawn_entry(song_pitch[i], song_duration[i], mark_row, rows);
     // The mark stays on the row of the last entry, where a rest is entered.
     mark_row = drawn.row;
     view.entries.push_back(drawn);
@@ -154,24 +169,100 @@ void song_view_place_mark(const SongView& view, int16_t index) {
   stave_place_cursor(cursor_row, cursor_col);
 }
 
-void stave_show_song(MarkShown mark) {
+namespace {
+
+// "count=N " as the arrows show it.
+void show_count() {
+  con_goto(STAVE_COUNT_ROW, STAVE_COUNT_COL);
+  con_printf("count=%d ", song_count);
+}
+
+// The view drawn at `scroll` with the mark at screen column mark_col.
+void show_view(SongView& view, int32_t scroll, int16_t mark_col) {
+  show_count();
+  view.scroll = std::max<int32_t>(scroll, 0);
+  song_view_draw(view);
+  cursor_col = mark_col;
+  stave_place_cursor(cursor_row, cursor_col);
+  show_entry_note();
+}
+
+// The count moved by an arrow at an edge, the view as it stands showing the
+// entry it names: only the count changes on the screen.
+void show_count_in_view() {
+  show_count();
+  con_goto(cursor_row, cursor_col);
+  show_entry_note();
+}
+
+}  // namespace
+
+void stave_show_song(MarkShown mark, ViewAt view_at, MarkRowAt row_at) {
   SongView view = song_view();
-  view.scroll = stave_scroll_for_mark(song_view_mark_column(view, song_count), first_col);
-  // As after typing the song: the mark on the row of the last entry.
-  cursor_row = song_count > 0 && static_cast<size_t>(song_count) <= view.entries.size()
-                   ? std::max<int16_t>(view.entries[static_cast<size_t>(song_count - 1)].row, STAVE_HIGHEST_MARK_ROW)
-                   : STAVE_BOTTOM_LINE_ROW;
+  const int32_t mark_column = song_view_mark_column(view, song_count);
+  view.scroll = stave_scroll_for_mark(mark_column, first_col);
+  if (view_at == ViewAt::KEEP_IF_MARK_SHOWS && mark_column >= note_area_scroll &&
+      mark_column < note_area_scroll + song_view_columns()) {
+    view.scroll = note_area_scroll;
+  }
+  if (row_at == MarkRowAt::LAST_ENTRY) {
+    const size_t counted = static_cast<size_t>(std::max<int16_t>(song_count, 0));
+    cursor_row = counted > 0 && counted <= view.entries.size()
+                     ? std::max<int16_t>(view.entries[counted - 1].row, STAVE_HIGHEST_MARK_ROW)
+                     : STAVE_BOTTOM_LINE_ROW;
+  }
+  show_count();
   song_view_draw(view, mark);
   measure_fill = song_view_fill_before(view, song_count);
   song_view_place_mark(view, song_count);
-  show_entry_note(view);
+  show_entry_note();
 }
 
-void show_entry_note(const SongView& view) {
+bool song_view_back_at_left_edge() {
+  if (note_area_scroll <= 0 || song_count <= 0) return false;
+  SongView view = song_view();
+  --song_count;
+  song_changed = 1;  // as Left: the song saved ends one note earlier
+  measure_fill = 0;  // as Left: the accounting starts afresh from the mark
+  // The entry counted to the mark's column, unless it shows already.
+  const int32_t scroll = song_view_mark_column(view, song_count);
+  if (scroll < note_area_scroll) {
+    show_view(view, scroll, first_col);
+  } else {
+    show_count_in_view();
+  }
+  return true;
+}
+
+bool song_view_ahead_at_right_edge() {
+  SongView view = song_view();
+  ++song_count;
+  song_changed = 1;
+  measure_fill = 0;
+  const int32_t scroll = song_view_mark_column(view, song_count) - (cursor_col - first_col);
+  if (scroll > note_area_scroll) {
+    show_view(view, scroll, cursor_col);
+  } else {
+    show_count_in_view();
+  }
+  return true;
+}
+
+bool song_view_scroll_ahead() {
+  SongView view = song_view();
+  if (note_area_scroll + song_view_columns() >= view.layout.end) return false;
+  show_view(view, note_area_scroll + 1, cursor_col);
+  return true;
+}
+
+void show_entry_note() {
   std::string text;
-  if (song_count >= 0 && static_cast<size_t>(song_count) < view.entries.size() &&
-      !view.entries[static_cast<size_t>(song_count)].exact) {
-    text = std::to_string(song_pitch[song_count]) + "Hz " + std::to_string(song_duration[song_count]) + "t";
+  if (song_count >= 0 && song_count < song_written_end()) {
+    const uint16_t pitch = song_pitch[song_count];
+    const uint16_t ticks = song_duration[song_count];
+    if (!drawn_entry(pitch, ticks, FIRST_REST_ROW, entry_rows()).exact) {
+      text = std::to_string(pitch) + "Hz " + std::to_string(ticks) + "t";
+    }
   }
   // Blanked only when something stands there, so that a stave without such
   // entries writes nothing on the status row.

@@ -26,7 +26,8 @@ struct SongView {
 };
 
 // Where the song's written entries end: song_count, or further while entries
-// lie ahead of it (as the Right key finds them), up to the last index.
+// lie ahead of it (left there by Left, or by + replacing an entry), up to
+// the last index.
 int16_t song_written_end();
 SongView song_view();
 // The strip column where the mark stands on entry `index` (where it stood
@@ -44,11 +45,29 @@ void song_view_draw(const SongView& view, MarkShown mark = MarkShown::YES);
 // The mark on entry `index` (its column clamped to where the mark may go).
 void song_view_place_mark(const SongView& view, int16_t index);
 
-// The stave drawn from the song, scrolled so that the mark stands after the
-// last entry counted, on that entry's row; the measure accounting follows.
-void stave_show_song(MarkShown mark = MarkShown::YES);
+// Which part of the song the note area shows: as it would after typing the
+// song up to the mark, or, where the mark's place shows in the view as it
+// stands, that view.
+enum class ViewAt { AS_TYPED, KEEP_IF_MARK_SHOWS };
+// The row of the mark: where it is, or that of the last entry counted (as
+// after typing the song; the bottom line for none).
+enum class MarkRowAt { KEEP, LAST_ENTRY };
 
-// On the status row: the exact pitch and length of the entry under the mark
+// The stave drawn from the song with the mark on the entry the count names
+// (after the last one when the count is at the song's end), the count shown
+// and the measure accounting as note entry would have it there.
+void stave_show_song(MarkShown mark, ViewAt view_at, MarkRowAt row_at);
+
+// The arrows at the ends of the note area, where the song goes on out of
+// sight: Left at the left edge (its count one back), Right at the right edge
+// (its count one on) and Ctrl+Right there (the view one column on, the count
+// kept) draw the view from the song, the mark on the entry counted. Each
+// returns false, changing nothing, when no part of the song lies that way.
+bool song_view_back_at_left_edge();
+bool song_view_ahead_at_right_edge();
+bool song_view_scroll_ahead();
+
+// On the status row: the exact pitch and length of the entry the count names
 // when no key makes it (it is drawn at the nearest row and value); blank
 // otherwise. The console cursor goes back to the mark.
-void show_entry_note(const SongView& view);
+void show_entry_note();

@@ -31,6 +31,7 @@ float float_of(uint32_t bits) {
 struct EditorVars {
   int16_t song_count = 0;
   int16_t song_changed = 0;
+  SongFileState song_file;  // Ctrl+O undone gives the song back its own file
   SelectionState selection;
   StaveState stave;
   BlockState block;
@@ -59,7 +60,7 @@ Snapshot take_snapshot() {
   while (used > 0 && song_pitch[used - 1] == 0 && song_duration[used - 1] == 0) --used;
   s.entries.reserve(used);
   for (size_t i = 0; i < used; ++i) s.entries.push_back(Entry{song_pitch[i], song_duration[i]});
-  s.vars = EditorVars{song_count,  song_changed, selection, stave_state, block_state,
+  s.vars = EditorVars{song_count,  song_changed, song_file, selection, stave_state, block_state,
                       bits_of(octave_factor), bits_of(speed_factor)};
   s.screen = con_screen();
   return s;
@@ -74,6 +75,7 @@ void restore_snapshot(const Snapshot& s) {
   }
   song_count = s.vars.song_count;
   song_changed = s.vars.song_changed;
+  song_file = s.vars.song_file;
   selection = s.vars.selection;
   stave_state = s.vars.stave;
   block_state = s.vars.block;

@@ -215,6 +215,10 @@ ExportResult export_song(const std::string& path, const Notes& notes, const Song
       if (!warning.empty()) warning += "; ";
       warning += count_text(play.untimed, "note", "notes") + " too long for a PLAY length, timed to the nearest it allows";
     }
+    if (play.silent > 0) {
+      if (!warning.empty()) warning += "; ";
+      warning += count_text(play.silent, "note", "notes") + " of no length left out";
+    }
     result.warning = warning;
     if (path == "-") {
       result.error = write_text(STDOUT_FILENO, play.text).message;

@@ -133,17 +133,20 @@ MidiWritten midi_write(const Notes& notes, const SongTiming& timing) {
   track.event({CONTROL, CC_RPN, 127});
   track.event({CONTROL, CC_RPN_FINE, 127});
 
+  // A note of no ticks is a note-on and a note-off at one tick, and a rest
+  // of no ticks a rest mark, so that the song comes back entry for entry.
+  // A rest is marked where it begins after a rest or after an entry of no
+  // ticks; the reader tells the rest that goes on from those of no ticks so.
   int bend = BEND_CENTRE;
   bool after_rest = false;
   for (const Note& note : notes) {
-    if (note.ticks == 0) continue;  // sounds for no time, as on the speaker
     std::optional<KeyAndBend> sound;
     if (synth_audible(note.freq_hz)) {
       sound = key_and_bend(note.freq_hz);
       if (!sound) ++written.unwritable;
     }
     if (!sound) {
-      if (after_rest) track.meta(META_SEQUENCER, REST_MARK);
+      if (after_rest || note.ticks == 0) track.meta(META_SEQUENCER, REST_MARK);
       track.wait(note.ticks);
       after_rest = true;
       continue;
@@ -155,7 +158,7 @@ MidiWritten midi_write(const Notes& notes, const SongTiming& timing) {
     track.event({NOTE_ON, sound->key, VELOCITY});
     track.wait(note.ticks);
     track.event({NOTE_OFF, sound->key, RELEASE_VELOCITY});
-    after_rest = false;
+    after_rest = note.ticks == 0;
   }
   const std::vector<uint8_t> events = track.finish();
 
@@ -313,7 +316,9 @@ constexpr int CHANNELS = 16;
 // What the first reading learns of a track.
 struct TrackSummary {
   std::span<const uint8_t> chunk;
-  std::array<uint32_t, CHANNELS> notes{};  // notes struck on each channel (at most 2^32 - 1 counted)
+  std::array<uint32_t, CHANNELS> notes{};   // notes struck on each channel (at most 2^32 - 1 counted)
+  std::array<uint32_t, CHANNELS> onsets{};  // ticks at which notes are struck: a chord counts once
+  std::array<uint64_t, CHANNELS> key_sum{}; // the keys struck added up, for the line's height
   uint16_t bent_channels = 0;              // channels with pitch bends or controllers, one bit each
   bool tempos = false;
 };
@@ -360,8 +365,15 @@ MidiFile parse(std::span<const uint8_t> bytes) {
     TrackSummary summary;
     summary.chunk = chunk;
     TrackEvents events(chunk, static_cast<int>(file.tracks.size()));
+    std::array<uint64_t, CHANNELS> last_onset;
+    last_onset.fill(UINT64_MAX);
     for (Event e; events.next(e);) {
-      if (e.status == NOTE_ON && summary.notes[e.channel] < UINT32_MAX) ++summary.notes[e.channel];
+      if (e.status == NOTE_ON && summary.notes[e.channel] < UINT32_MAX) {
+        ++summary.notes[e.channel];
+        summary.key_sum[e.channel] += e.data1;
+        if (last_onset[e.channel] != e.tick) ++summary.onsets[e.channel];
+        last_onset[e.channel] = e.tick;
+      }
       if (e.status == CONTROL || e.status == PITCH_BEND) summary.bent_channels |= static_cast<uint16_t>(1u << e.channel);
       if (e.status == META && e.data1 == META_TEMPO) summary.tempos = true;
     }
@@ -490,25 +502,88 @@ struct Choice {
 
 constexpr int PERCUSSION_CHANNEL = 9;  // channel 10 holds drums, not tunes
 
-Choice choose(const MidiFile& file, const MidiReadOptions& options) {
-  Choice best;
-  bool best_is_drums = true;
+// A track's line on one channel, as the choice weighs it.
+struct Line {
+  int track = 0;
+  int channel = 0;
+  uint32_t notes = 0;
+  uint32_t onsets = 0;
+  double mean_key = 0;
+  bool drums = false;
+  double notes_per_onset() const { return static_cast<double>(notes) / onsets; }
+};
+
+std::vector<Line> lines_of(const MidiFile& file) {
+  std::vector<Line> lines;
   for (size_t t = 0; t < file.tracks.size(); ++t) {
+    const TrackSummary& summary = file.tracks[t];
     for (int channel = 0; channel < CHANNELS; ++channel) {
-      const size_t count = file.tracks[t].notes[static_cast<size_t>(channel)];
-      if (count == 0) continue;
-      const int track = static_cast<int>(t);
-      if (options.track > 0 && track != options.track - 1) continue;
-      if (options.channel > 0 && channel != options.channel - 1) continue;
-      // Drums only where nothing else was asked for or is there.
-      const bool drums = channel == PERCUSSION_CHANNEL && options.channel == 0;
-      if (best.track < 0 || (best_is_drums && !drums) || (drums == best_is_drums && count > best.notes)) {
-        best = Choice{track, channel, count};
-        best_is_drums = drums;
-      }
+      const auto c = static_cast<size_t>(channel);
+      if (summary.notes[c] == 0) continue;
+      lines.push_back(Line{static_cast<int>(t), channel, summary.notes[c], summary.onsets[c],
+                           static_cast<double>(summary.key_sum[c]) / summary.notes[c], channel == PERCUSSION_CHANNEL});
     }
   }
-  return best;
+  return lines;
+}
+
+// The melody a person means, of the lines asked for: the drums of channel 10
+// only where nothing else is there or they are asked for; of the busiest
+// lines (struck at no fewer than 3/4 of the most times, a chord counting
+// once), the least polyphonic, so that a chord accompaniment does not win
+// over the tune it accompanies; of lines as polyphonic (within a tenth), the
+// higher, so that a bass line does not either; then the busiest, then the
+// first in the file.
+Choice choose(const MidiFile& file, const MidiReadOptions& options) {
+  std::vector<Line> asked;
+  for (const Line& line : lines_of(file)) {
+    if (options.track > 0 && line.track != options.track - 1) continue;
+    if (options.channel > 0 && line.channel != options.channel - 1) continue;
+    asked.push_back(line);
+  }
+  const bool tunes = std::any_of(asked.begin(), asked.end(), [&](const Line& l) { return !l.drums || options.channel > 0; });
+  if (tunes && options.channel == 0) {
+    std::erase_if(asked, [](const Line& l) { return l.drums; });
+  }
+  if (asked.empty()) return Choice{};
+  uint32_t busiest = 0;
+  for (const Line& line : asked) busiest = std::max(busiest, line.onsets);
+  const Line* best = nullptr;
+  for (const Line& line : asked) {
+    if (uint64_t{line.onsets} * 4 < uint64_t{busiest} * 3) continue;
+    if (best == nullptr) {
+      best = &line;
+      continue;
+    }
+    const double poly = line.notes_per_onset(), best_poly = best->notes_per_onset();
+    bool better = false;
+    if (poly * 1.1 < best_poly) {
+      better = true;
+    } else if (best_poly * 1.1 < poly) {
+      better = false;
+    } else if (line.mean_key != best->mean_key) {
+      better = line.mean_key > best->mean_key;
+    } else {
+      better = line.onsets > best->onsets;
+    }
+    if (better) best = &line;
+  }
+  return Choice{best->track, best->channel, best->notes};
+}
+
+// "track 3, channel 2 (61 notes at 20 times)": the lines not taken.
+std::string other_lines(const MidiFile& file, const Choice& taken) {
+  std::string text;
+  for (const Line& line : lines_of(file)) {
+    if (line.track == taken.track && line.channel == taken.channel) continue;
+    if (!text.empty()) text += "; ";
+    text += "track " + std::to_string(line.track + 1) + ", channel " + std::to_string(line.channel + 1) + " (" +
+            std::to_string(line.notes) + (line.notes == 1 ? " note" : " notes");
+    if (line.onsets != line.notes) text += " at " + std::to_string(line.onsets) + " times";
+    if (line.drums) text += ", drums";
+    text += ")";
+  }
+  return text;
 }
 
 uint16_t song_frequency(double key) { return key_song_frequency(key); }
@@ -558,15 +633,26 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
     uint64_t end_tick = 0;
     Event e;
     int track = 0;
+    // Entries of no ticks at one tick, in the order of the file: a key struck
+    // and let go there, or a rest mark (REST_PITCH).
+    std::vector<uint16_t> no_ticks;
+    std::array<bool, KEYS> struck_here{};
     while (line.peek(e, track) && !builder.full()) {
       const uint64_t tick = e.tick;
-      bool struck_top = false, rest_mark = false;
-      int struck = -1;
+      bool rest_mark = false, last_is_mark = false, track_ends = false;
+      no_ticks.clear();
+      struck_here.fill(false);
       for (; line.peek(e, track) && e.tick == tick; line.pop()) {
         if (e.status == NOTE_ON && track == choice.track) {
           held[e.data1] = true;
-          struck = std::max(struck, static_cast<int>(e.data1));
+          struck_here[e.data1] = true;
         } else if (e.status == NOTE_OFF && track == choice.track) {
+          if (held[e.data1] && struck_here[e.data1]) {
+            const double key = e.data1 + options.transpose + (bend - BEND_CENTRE) * bend_range / BEND_CENTRE;
+            no_ticks.push_back(song_frequency(key));
+            last_is_mark = false;
+            struck_here[e.data1] = false;
+          }
           held[e.data1] = false;
         } else if (e.status == PITCH_BEND) {
           bend = e.data1 | e.data2 << 7;
@@ -579,8 +665,11 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
           if (bend_range_selected && e.data1 == CC_DATA_ENTRY_FINE) bend_range = std::floor(bend_range) + e.data2 / 100.0;
         } else if (e.status == META && e.data1 == META_SEQUENCER) {
           rest_mark = true;
+          no_ticks.push_back(REST_PITCH);
+          last_is_mark = true;
         } else if (e.status == META && e.data1 == META_END_OF_TRACK) {
           end_tick = std::max(end_tick, tick);
+          track_ends = true;
         }
       }
       // The highest key held sounds, bent as its channel is now.
@@ -591,13 +680,18 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
           break;
         }
       }
-      struck_top = top >= 0 && struck == top;
+      const bool struck_top = top >= 0 && struck_here[static_cast<size_t>(top)];
       const double bent = top + options.transpose + (bend - BEND_CENTRE) * bend_range / BEND_CENTRE;
       const uint16_t hz = top >= 0 ? song_frequency(bent) : REST_PITCH;
-      const bool changed = top != sounding_key || hz != sounding_hz || struck_top || (top < 0 && rest_mark);
+      // A rest that goes on from here is its tick's last mark; the other
+      // marks and the keys let go where they were struck last no time.
+      if (top < 0 && last_is_mark && !track_ends) no_ticks.pop_back();
+      const bool changed =
+          top != sounding_key || hz != sounding_hz || struck_top || (top < 0 && rest_mark) || !no_ticks.empty();
       if (changed) {
         const uint64_t at = clock.song_tick(tick);
         builder.add(sounding_hz, at);
+        for (uint16_t hz_of_none : no_ticks) builder.add_silent(hz_of_none);
         sounding_key = top;
         sounding_hz = hz;
       }
@@ -605,7 +699,9 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
     // The last note or gap runs to the track's end.
     if (!builder.full()) builder.add(sounding_hz, clock.song_tick(end_tick));
     const std::string name = "track " + std::to_string(choice.track + 1);
-    return builder.finish(silent ? name : name + ", channel " + std::to_string(choice.channel + 1));
+    ReadNotes read = builder.finish(silent ? name : name + ", channel " + std::to_string(choice.channel + 1));
+    if (!silent) read.others = other_lines(file, choice);
+    return read;
   } catch (const MidiError& e) {
     ReadNotes failed;
     failed.error = e.reason;

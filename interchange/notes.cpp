@@ -25,6 +25,15 @@ void NotesBuilder::add(uint16_t freq_hz, uint64_t end_tick) {
   }
 }
 
+void NotesBuilder::add_silent(uint16_t freq_hz) {
+  if (cut_) return;
+  if (notes_.size() == max_notes_) {
+    cut_ = true;
+    return;
+  }
+  notes_.push_back(Note{freq_hz, 0});
+}
+
 ReadNotes NotesBuilder::finish(std::string source) {
   ReadNotes read;
   read.notes = std::move(notes_);

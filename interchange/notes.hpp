@@ -16,6 +16,7 @@ struct ReadNotes {
   bool cut = false;    // the input held more notes than were asked for at most
   std::string error;   // why the input could not be read; empty when it was
   std::string source;  // what was read, for the user (the MIDI track and channel)
+  std::string others;  // what else could have been read, for the user (the MIDI file's other lines)
 };
 
 // Builds the notes of a reader from sounds and silences placed on a time
@@ -27,6 +28,9 @@ class NotesBuilder {
   explicit NotesBuilder(size_t max_notes) : max_notes_(max_notes) {}
   // The sound (or REST_PITCH) from the end of the last one to end_tick.
   void add(uint16_t freq_hz, uint64_t end_tick);
+  // A note (or REST_PITCH) of no ticks where the last one ended, as the
+  // editor's re-timing can leave one.
+  void add_silent(uint16_t freq_hz);
   // True once more notes have come than are kept.
   bool full() const { return cut_; }
   uint64_t end_tick() const { return end_tick_; }

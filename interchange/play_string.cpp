@@ -20,6 +20,11 @@ constexpr int NOTES = 84;  // seven octaves, C of octave 0 to B of octave 6
 constexpr int MIN_TEMPO = 32, MAX_TEMPO = 255;
 constexpr int MIN_LENGTH = 1, MAX_LENGTH = 64;
 constexpr int MAX_OCTAVE = 6;
+constexpr size_t STATEMENT_CHARACTERS = 200;  // characters of a written line, well inside BASIC's 255 a string
+// The PC sounds note n of a string (octave x 12 + semitone) as the editor's
+// note n + 12: O2 A is 440 Hz, and octave 3, which BASIC's manuals say
+// starts at middle C, starts at 523 Hz.
+constexpr int SOUNDING_SHIFT = 12;
 constexpr int MAX_DOTS = 40;  // the writer's longest note: 24000 x 1.5^40 / 32 ticks, far past any song
 // Ticks are counted in double precision up to here; a song is far shorter.
 constexpr double MAX_TICKS = 1e15;
@@ -186,24 +191,35 @@ std::pair<int, int> opening_timing(const Notes& notes) {
 
 }  // namespace
 
-uint16_t play_note_frequency(int note) { return table_frequency(table_pitches(), note); }
+uint16_t play_note_frequency(int note) { return table_frequency(table_pitches(), note + SOUNDING_SHIFT); }
 
 PlayWritten play_string_write(const Notes& notes) {
   PlayWritten written;
   const TablePitches table = table_pitches();
   std::array<double, NOTES> note_hz{};
-  for (int n = 0; n < NOTES; ++n) note_hz[static_cast<size_t>(n)] = table_frequency(table, n);
+  for (int n = 0; n < NOTES; ++n) note_hz[static_cast<size_t>(n)] = table_frequency(table, n + SOUNDING_SHIFT);
   const double lowest = note_hz.front() * std::exp2(-0.5 / 12), highest = note_hz.back() * std::exp2(0.5 / 12);
 
-  const auto [tempo, length] = opening_timing(notes);
+  const std::pair<int, int> opened = opening_timing(notes);
+  const int tempo = opened.first, length = opened.second;
+  // Statements of at most STATEMENT_CHARACTERS characters, one a line, broken between
+  // commands: each line starts with the tempo, length and articulation and
+  // names its first octave, so that each is a whole PLAY string for BASIC,
+  // whose strings hold 255 characters.
   std::string& out = written.text;
-  out = "T" + std::to_string(tempo) + "L" + std::to_string(length) + "ML";
+  auto opening = [length](int line_tempo) {
+    return "T" + std::to_string(line_tempo) + "L" + std::to_string(length) + "ML";
+  };
+  std::string line = opening(tempo);
   TimingSearch search(tempo, length);
   int current_tempo = tempo, octave = -1;
   double time = 0;      // where the reader stands on its time line
   uint64_t target = 0;  // where the song's notes end, in ticks, carrying any note that could not be timed
   for (const Note& note : notes) {
-    if (note.ticks == 0) continue;  // sounds for no time, as on the speaker
+    if (note.ticks == 0) {  // the shortest PLAY note lasts more than a tick
+      ++written.silent;
+      continue;
+    }
     std::optional<int> written_note;
     if (synth_audible(note.freq_hz)) {
       if (note.freq_hz < lowest || note.freq_hz > highest) {
@@ -216,34 +232,46 @@ PlayWritten play_string_write(const Notes& notes) {
       }
     }
     target += note.ticks;
-    auto [timing, timed] = search.choose(time, static_cast<double>(target));
-    if (!timed) {
+    const std::pair<Timing, bool> chosen = search.choose(time, static_cast<double>(target));
+    const Timing timing = chosen.first;
+    if (!chosen.second) {
       ++written.untimed;
       target = nearest_tick(timing.end);  // later notes keep their own lengths
     }
-    if (timing.tempo != current_tempo) {
-      out += "T" + std::to_string(timing.tempo);
-      current_tempo = timing.tempo;
-    }
-    if (written_note) {
-      const int note_octave = *written_note / 12;
-      if (note_octave == octave + 1 && octave >= 0) {
-        out += ">";
-      } else if (note_octave == octave - 1) {
-        out += "<";
-      } else if (note_octave != octave) {
-        out += "O" + std::to_string(note_octave);
+    // The commands of the note, from the tempo and octave it follows.
+    auto commands = [&](int from_tempo, int from_octave) {
+      std::string text;
+      if (timing.tempo != from_tempo) text += "T" + std::to_string(timing.tempo);
+      if (written_note) {
+        const int note_octave = *written_note / 12;
+        if (note_octave == from_octave + 1 && from_octave >= 0) {
+          text += ">";
+        } else if (note_octave == from_octave - 1) {
+          text += "<";
+        } else if (note_octave != from_octave) {
+          text += "O" + std::to_string(note_octave);
+        }
+        text += NOTE_LETTERS[*written_note % 12];
+        if (timing.length != length) text += std::to_string(timing.length);
+      } else {
+        text += "P" + std::to_string(timing.length);
       }
-      octave = note_octave;
-      out += NOTE_LETTERS[*written_note % 12];
-      if (timing.length != length) out += std::to_string(timing.length);
-    } else {
-      out += "P" + std::to_string(timing.length);
+      text.append(static_cast<size_t>(timing.dots), '.');
+      return text;
+    };
+    std::string text = commands(current_tempo, octave);
+    if (line.size() + text.size() > STATEMENT_CHARACTERS) {
+      out += line + "\n";
+      line = opening(timing.tempo);
+      octave = -1;  // a line names its own first octave
+      text = commands(timing.tempo, octave);
     }
-    out.append(static_cast<size_t>(timing.dots), '.');
+    line += text;
+    current_tempo = timing.tempo;
+    if (written_note) octave = *written_note / 12;
     time = timing.end;
   }
-  out += "\n";
+  out += line + "\n";
   return written;
 }
 
@@ -333,9 +361,16 @@ class Scanner {
     skip_blanks();
     if (pos_ >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[pos_]))) return std::nullopt;
     long value = 0;
-    while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
-      value = std::min(value * 10 + (text_[pos_] - '0'), 100000L);
-      ++pos_;
+    for (;;) {
+      while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+        value = std::min(value * 10 + (text_[pos_] - '0'), 100000L);
+        ++pos_;
+      }
+      // BASIC reads a number through blanks inside it: "D 1 6" is D16.
+      size_t after = pos_;
+      while (after < text_.size() && (text_[after] == ' ' || text_[after] == '\t')) ++after;
+      if (after == pos_ || after >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[after]))) break;
+      pos_ = after;
     }
     return static_cast<int>(value);
   }
@@ -393,7 +428,7 @@ ReadNotes play_string_read(std::string_view text, const PlayReadOptions& options
   Scanner in(text);
   NotesBuilder builder(options.max_notes);
   int tempo = 120, length = 4, octave = 4;
-  double sounding = 1.0;  // the part of each note that sounds: ML 1, MN 7/8, MS 3/4
+  double sounding = 7.0 / 8.0;  // the part of each note that sounds: ML 1, MN 7/8 (BASIC's own), MS 3/4
   double time = 0;
   try {
     while (!in.at_end() && !builder.full()) {
@@ -410,9 +445,9 @@ ReadNotes play_string_read(std::string_view text, const PlayReadOptions& options
           --semitone;
         }
         const std::optional<int> given = in.number();
-        if (given) {
+        if (given && *given != 0) {  // a length of 0 is the current length, as BASIC takes it
           if (*given < MIN_LENGTH || *given > MAX_LENGTH) {
-            throw PlayError{"length " + std::to_string(*given) + " is outside 1-64" + in.where(at)};
+            throw PlayError{"length " + std::to_string(*given) + " is outside 0-64" + in.where(at)};
           }
           note_length = *given;
         }
@@ -424,7 +459,11 @@ ReadNotes play_string_read(std::string_view text, const PlayReadOptions& options
         if (number > 0) note = number - 1;
         sound = true;
       } else if (command == 'P') {
-        note_length = in.in_range("P", MIN_LENGTH, MAX_LENGTH);
+        note_length = in.in_range("P", 0, MAX_LENGTH);
+        if (note_length == 0) {  // P0 pauses for no time: nothing
+          in.dots();
+          continue;
+        }
         sound = true;
       } else if (command == 'L') {
         length = in.in_range("L", MIN_LENGTH, MAX_LENGTH);
@@ -457,7 +496,7 @@ ReadNotes play_string_read(std::string_view text, const PlayReadOptions& options
       const double ticks = play_ticks(tempo, note_length, in.dots());
       if (time + ticks > MAX_TICKS) throw PlayError{"longer than a song can be"};
       if (note) {
-        builder.add(table_frequency(table, *note + options.transpose), nearest_tick(time + ticks * sounding));
+        builder.add(table_frequency(table, *note + SOUNDING_SHIFT + options.transpose), nearest_tick(time + ticks * sounding));
       }
       builder.add(REST_PITCH, nearest_tick(time + ticks));
       time += ticks;

@@ -90,7 +90,8 @@ class FilesTest(unittest.TestCase):
                 whole = rng.randint(1, 20) * rng.choice(TEMPO_TABLE)
             value = max(whole >> rng.randint(0, 5), 2)
             ticks = value + value // 2 if rng.random() < 0.3 else value
-            notes.append((REST if rng.random() < 0.15 else rng.choice(TABLE_PITCHES), ticks))
+            # A PLAY string sounds as the PC does, from O0 C at 65 Hz up.
+            notes.append((REST if rng.random() < 0.15 else rng.choice([hz for hz in TABLE_PITCHES if hz >= 65]), ticks))
         with tempfile.TemporaryDirectory() as work:
             write(os.path.join(work, "tune.sng"), song_bytes(notes))
             to_stdout = staverly("export", "tune.sng", "-", cwd=work)
@@ -138,7 +139,8 @@ class FilesTest(unittest.TestCase):
             midi.save(os.path.join(work, "made.mid"))
             result = staverly("import", "made.mid", "made.sng", cwd=work)
             self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(result.stderr.decode(), "staverly: made.mid: track 2, channel 3: 4 notes, 1 rest\n")
+            self.assertEqual(result.stderr.decode(), "staverly: made.mid: track 2, channel 3: 4 notes, 1 rest\n"
+                             "staverly: made.mid: also in the file: track 3, channel 1 (1 note); --track and --channel choose\n")
             self.assertEqual(song_notes(read(os.path.join(work, "made.sng"))),
                              [(262, 50), (392, 50), (330, 50), (REST, 50), (466, 100)])
             # The bass line when asked for, an octave up.
@@ -177,7 +179,7 @@ class FilesTest(unittest.TestCase):
                 self.assertEqual(result.stderr.decode().splitlines()[0], message, args)
                 self.assertEqual(result.stdout, b"", args)
             self.assertEqual(read(os.path.join(work, "kept.sng")), b"kept")
-            write(os.path.join(work, "good.txt"), b"O3 A")
+            write(os.path.join(work, "good.txt"), b"ML O2 A")
             self.assertEqual(staverly("import", "good.txt", "kept.sng", "--force", cwd=work).returncode, 0)
             self.assertEqual(read(os.path.join(work, "kept.sng")), song_bytes([(440, 50)]))
             # Nothing was left half-written.
@@ -384,8 +386,8 @@ class InputsAndOutputsTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as work:
             midi = read(made_midi(work))
             write(os.path.join(work, "midi-named.txt"), midi)
-            write(os.path.join(work, "tune.txt"), b"T120 O3 A8 B8\n")
-            write(os.path.join(work, "tune"), b"T120 O3 A8 B8\n")
+            write(os.path.join(work, "tune.txt"), b"T120 ML O2 A8 B8\n")
+            write(os.path.join(work, "tune"), b"T120 ML O2 A8 B8\n")
             # info reads them as import does.
             info = staverly("info", "theme.mid", "--notes", cwd=work)
             self.assertEqual(info.returncode, 0, info.stderr)
@@ -497,7 +499,7 @@ class InputsAndOutputsTest(unittest.TestCase):
     def test_messages_name_the_thing_and_the_reason(self):
         with tempfile.TemporaryDirectory() as work:
             write(os.path.join(work, "tune.sng"), song_bytes([(440, 60)]))
-            write(os.path.join(work, "tune.txt"), b"O3 A")
+            write(os.path.join(work, "tune.txt"), b"ML O2 A")
             os.mkdir(os.path.join(work, "adir.sng"))
             os.mkfifo(os.path.join(work, "fifo.sng"))
             os.symlink("gone/missing.sng", os.path.join(work, "dangling.sng"))

@@ -133,7 +133,8 @@ TEST(EditorCursor, RightAndCtrlRightStopAtTheLastIndex) {
 // that no key mark or dot lands on the frame's right end or behind it, and
 // nothing is ever written on the next row.
 TEST(EditorCursor, SteppingRightStopsAtTheNoteAreasLastColumn) {
-  Editor e(text_profile, song_of(0, 200));
+  // No entry ahead: Right and Ctrl+Right have no song to show further on.
+  Editor e(text_profile, song_of(0));
   e.keys(repeat("s", 100));
   e.expect_mark(13, 74);
   EXPECT_EQ(e.s.char_at(13, 73), '#');

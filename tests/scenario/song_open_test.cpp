@@ -3,7 +3,6 @@
 // typed, cell for cell.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "songfile/songfile.hpp"
 #include "state/state.hpp"
 #include "tests/scenario/editor_support.hpp"
+#include "tests/support/opened_song.hpp"
 #include "tests/support/session.hpp"
 #include "tests/support/song_dir.hpp"
 
@@ -49,18 +49,12 @@ std::string keys_of(const std::vector<Typed>& tune) {
 // The stave rows the typed and the opened screen must share.
 constexpr int FIRST_COMPARED_ROW = 3, LAST_COMPARED_ROW = 17;
 
+// Only one session runs at a time: the program's state and screen are the
+// process's own. A screen is kept as text to compare it with a later one.
 void expect_same_stave(const Screen25& typed, const Session& opened) {
   for (int r = FIRST_COMPARED_ROW; r <= LAST_COMPARED_ROW; ++r) {
     EXPECT_EQ(opened.text_at(r, 0, 80), typed[static_cast<size_t>(r)]) << "row " << r;
   }
-}
-
-// The whole program started with a song to open, as `staverly-text PATH` does.
-std::unique_ptr<Session> open_at_start(const BuildProfile& profile, const std::string& path) {
-  SongFileRead read = song_file_read(path);
-  EXPECT_EQ(read.outcome, SongFileRead::Outcome::READ) << read.reason;
-  auto song = std::make_shared<SongToOpen>(SongToOpen{path, std::move(read.bytes)});
-  return std::make_unique<Session>(profile, [song] { program_run(song.get()); });
 }
 
 class SongOpen : public SongDirTest {};
@@ -107,18 +101,6 @@ TEST_F(SongOpen, ATypedTuneOpensAsItWasTypedCellForCell) {
   EXPECT_EQ(song_count, static_cast<int16_t>(TUNE.size() + 1));
 }
 
-// The editor alone on a song opened from path (the graphics build needs no
-// note font for it).
-std::unique_ptr<Session> open_in_editor(const BuildProfile& profile, const std::string& path) {
-  SongFileRead read = song_file_read(path);
-  EXPECT_EQ(read.outcome, SongFileRead::Outcome::READ) << read.reason;
-  auto song = std::make_shared<SongToOpen>(SongToOpen{path, std::move(read.bytes)});
-  return std::make_unique<Session>(profile, [song] {
-    song_setup_opened(song->path, song->bytes);
-    editor_run(EditorStart::SONG_DRAWN);
-  });
-}
-
 TEST_F(SongOpen, ALongTuneThatScrolledOpensAsItLookedInEveryBuild) {
   std::vector<Typed> tune;
   for (int i = 0; i < 5; ++i) tune.insert(tune.end(), TUNE.begin(), TUNE.end());
@@ -134,14 +116,19 @@ TEST_F(SongOpen, ALongTuneThatScrolledOpensAsItLookedInEveryBuild) {
       std::vector<uint16_t> pitch(song_pitch, song_pitch + song_count), duration(song_duration, song_duration + song_count);
       SongDirTest::write_bytes("long.sng", encode_song(pitch, duration));
     }
-    const auto opened = open_in_editor(*profile, "long.sng");
-    opened->keys(setup);
-    expect_same_stave(typed, *opened);
-    // Typing goes on from there as it would have on the typed stave.
-    opened->keys(keys_of({{5, "<F5>"}, {5, "<F9>", true, "<F4>"}}));
+    const std::string more = keys_of({{5, "<F5>"}, {5, "<F9>", true, "<F4>"}});
+    Screen25 opened_then_typed;
+    {
+      const auto opened = open_in_editor(*profile, "long.sng");
+      opened->keys(setup);
+      expect_same_stave(typed, *opened);
+      // Typing goes on from there as it would have on the typed stave.
+      opened->keys(more);
+      opened_then_typed = screen_of(*opened);
+    }
     Editor e(*profile, {}, setup);
-    e.keys(keys_of(tune) + keys_of({{5, "<F5>"}, {5, "<F9>", true, "<F4>"}}));
-    expect_same_stave(screen_of(e.s), *opened);
+    e.keys(keys_of(tune) + more);
+    expect_same_stave(opened_then_typed, e.s);
   }
 }
 

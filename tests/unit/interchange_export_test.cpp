@@ -94,8 +94,12 @@ TEST_F(Export, ASongTooLongForAWavFileIsRefusedAtOnceAndWhatFormatsCannotHoldIsS
   EXPECT_EQ(export_song("high.mid", high).warning, "2 notes above the highest MIDI key written as rests");
   EXPECT_EQ(export_song("high.txt", high).warning, "2 notes outside octaves 0-6 written as pauses");
   EXPECT_EQ(export_song("fine.mid", {{440, 10}}).warning, "");
-  // Scores hold no note of no length, nor a key beyond the highest.
+  // PLAY strings and scores hold no note of no length, nor a key beyond the
+  // highest; MIDI files keep such notes.
   const Notes scored = {{440, 60}, {440, 0}, {523, 0}, {14000, 60}};
+  EXPECT_EQ(export_song("scored.txt", scored).warning,
+            "1 note outside octaves 0-6 written as pauses; 2 notes of no length left out");
+  EXPECT_EQ(export_song("scored.mid", {{440, 60}, {440, 0}, {523, 0}}).warning, "");
   for (const char* name : {"score.abc", "score.musicxml"}) {
     EXPECT_EQ(export_song(name, scored).warning,
               "2 notes of no length left out; 1 note beyond the keys of a staff written as rests")
@@ -170,7 +174,7 @@ TEST(InputFormat, WhatTheBytesShowComesBeforeTheName) {
   EXPECT_EQ(read_notes(SongFormat::MIDI, midi, {}).notes, (Notes{{440, 10}}));
   ReadOptions down;
   down.transpose = -12;
-  EXPECT_EQ(read_notes(SongFormat::PLAY, bytes_of("O3 A"), down).notes, (Notes{{220, 50}}));
+  EXPECT_EQ(read_notes(SongFormat::PLAY, bytes_of("ML O2 A"), down).notes, (Notes{{220, 50}}));
   ReadOptions second;
   second.tune = "2";
   const ReadNotes abc = read_notes(SongFormat::ABC, bytes_of("X:1\nL:1/4\nQ:1/4=120\nK:C\nA\n\nX:2\nL:1/4\nQ:1/4=120\nK:C\nB\n"), second);

@@ -106,13 +106,39 @@ TEST(MidiWrite, PitchesNoKeyReachesAreRestsAndCountedSilencesAreRests) {
   const MidiWritten written = midi_write(song, {});
   // 12912 and 20000 Hz sound but lie nearer key 128 than 127; 25000 and 15 Hz are silent anyway.
   EXPECT_EQ(written.unwritable, 2u);
-  EXPECT_EQ(read(written.bytes), (Notes{{12911, 5}, {REST_PITCH, 5}, {REST_PITCH, 5}, {REST_PITCH, 5}, {REST_PITCH, 5}, {21, 5}}));
+  // The note of no ticks is kept: a note-on and a note-off at one tick.
+  EXPECT_EQ(read(written.bytes),
+            (Notes{{12911, 5}, {REST_PITCH, 5}, {REST_PITCH, 5}, {REST_PITCH, 5}, {REST_PITCH, 5}, {440, 0}, {21, 5}}));
 }
 
 // Songs through MIDI and back are the same bytes: every pitch from 21 to
 // 12000 Hz, lengths across the range and where a MIDI time grows a byte,
 // rests alone, in runs, first and last. 6682 Hz is the song's end mark, where
 // playback stops: a song holds no such note.
+// Entries of no ticks, as the editor's re-timing leaves them: notes and
+// rests, alone, in runs, of the pitch around them, first and last.
+TEST(MidiRoundTrip, EntriesOfNoTicksComeBackInTheirPlaces) {
+  const Notes songs[] = {
+      {{440, 0}},
+      {{REST_PITCH, 0}},
+      {{440, 10}, {440, 0}, {440, 10}},
+      {{440, 10}, {REST_PITCH, 0}, {494, 10}},
+      {{440, 10}, {REST_PITCH, 0}, {REST_PITCH, 5}, {REST_PITCH, 0}},
+      {{REST_PITCH, 10}, {REST_PITCH, 0}, {REST_PITCH, 5}},
+      {{REST_PITCH, 0}, {440, 0}, {REST_PITCH, 0}, {REST_PITCH, 7}, {524, 0}},
+      {{440, 10}, {524, 0}, {REST_PITCH, 5}, {445, 0}, {262, 0}, {262, 3}},
+      {{REST_PITCH, 5}, {440, 0}, {REST_PITCH, 5}},
+  };
+  for (const Notes& song : songs) {
+    const MidiWritten written = midi_write(song, {});
+    EXPECT_EQ(read(written.bytes), song) << song.size() << " entries, the first " << song.front().freq_hz << " Hz";
+  }
+  // A file's key struck and let go at one tick is such a note too.
+  const Bytes file = smf(0, 100, {events({{0, TEMPO_500000}, {0, on(0, 69)}, {100, off(0, 69)}, {0, on(0, 71)},
+                                          {0, off(0, 71)}, {0, on(0, 72)}, {100, off(0, 72)}})});
+  EXPECT_EQ(read(file), (Notes{{440, 50}, {494, 0}, {523, 50}}));
+}
+
 TEST(MidiRoundTrip, EverySongOfPitches21To12000HzComesBackByteForByte) {
   Notes song;
   const uint16_t lengths[] = {1, 2, 127, 128, 16383, 16384, 65535, 60, 7, 16385};
@@ -151,7 +177,7 @@ TEST(MidiRoundTrip, EverySongOfPitches21To12000HzComesBackByteForByte) {
     for (Note& note : random_song) {
       note.freq_hz = random() % 5 == 0 ? REST_PITCH : static_cast<uint16_t>(21 + random() % 11980);
       if (note.freq_hz == SONG_END_MARK) note.freq_hz = REST_PITCH;
-      note.ticks = static_cast<uint16_t>(1 + random() % (random() % 2 ? 100 : 65535));
+      note.ticks = static_cast<uint16_t>(random() % 9 == 0 ? 0 : 1 + random() % (random() % 2 ? 100 : 65535));
     }
     const Notes random_back = read(midi_write(random_song, {}).bytes);
     const auto random_differ = std::mismatch(random_song.begin(), random_song.end(), random_back.begin(), random_back.end());
@@ -245,6 +271,56 @@ TEST(MidiRead, TakesTheTrackAndChannelWithMostNotesUnlessAskedAndLeavesDrumsAlon
   MidiReadOptions transposed;
   transposed.transpose = -12;
   EXPECT_EQ(midi_read(file, transposed).notes.front().freq_hz, 220);
+}
+
+// A tune as converters write it: a chord accompaniment of three notes a
+// chord on channel 1, the melody on channel 2, a bass line on channel 3.
+// The chords hold the most notes, the bass strikes as often as the melody:
+// the melody is the line a person means.
+TEST(MidiRead, TheMelodyWinsOverItsChordsAndItsBassLine) {
+  auto chord = [](int root, uint32_t wait) {
+    return std::vector<std::pair<uint32_t, Bytes>>{{wait, on(0, root)}, {0, on(0, root + 4)}, {0, on(0, root + 7)},
+                                                   {200, off(0, root)}, {0, off(0, root + 4)}, {0, off(0, root + 7)}};
+  };
+  std::vector<std::pair<uint32_t, Bytes>> chords, melody, bass;
+  for (int bar = 0; bar < 4; ++bar) {
+    for (auto& event : chord(bar % 2 ? 55 : 48, 0)) chords.push_back(event);
+  }
+  const int tune[] = {72, 74, 76, 77, 79, 77, 76, 74};
+  for (int key : tune) {
+    melody.push_back({0, on(1, key)});
+    melody.push_back({100, off(1, key)});
+    bass.push_back({0, on(2, key - 36)});
+    bass.push_back({100, off(2, key - 36)});
+  }
+  const Bytes file = smf(1, 100, {events({{0, TEMPO_500000}}), events(chords), events(melody), events(bass)});
+  const ReadNotes result = midi_read(file, {});
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.source, "track 3, channel 2");
+  ASSERT_EQ(result.notes.size(), 8u);
+  EXPECT_EQ(result.notes.front(), (Note{523, 50}));
+  EXPECT_EQ(result.others, "track 2, channel 1 (12 notes at 4 times); track 4, channel 3 (8 notes)");
+
+  // Chords struck as often as the melody: the least polyphonic line still wins.
+  std::vector<std::pair<uint32_t, Bytes>> busy_chords;
+  for (int beat = 0; beat < 8; ++beat) {
+    for (auto& event : chord(48, 0)) {
+      if (event.first == 200) event.first = 100;
+      busy_chords.push_back(event);
+    }
+  }
+  const Bytes busy = smf(1, 100, {events(busy_chords), events(melody)});
+  EXPECT_EQ(midi_read(busy, {}).source, "track 2, channel 2");
+  // Drums are left alone however busy they are; one line is all there is to tell.
+  std::vector<std::pair<uint32_t, Bytes>> drums;
+  for (int hit = 0; hit < 40; ++hit) {
+    drums.push_back({0, on(9, 36)});
+    drums.push_back({20, off(9, 36)});
+  }
+  const ReadNotes with_drums = midi_read(smf(1, 100, {events(drums), events(melody)}), {});
+  EXPECT_EQ(with_drums.source, "track 2, channel 2");
+  EXPECT_EQ(with_drums.others, "track 1, channel 10 (40 notes, drums)");
+  EXPECT_EQ(midi_read(smf(0, 100, {events(melody)}), {}).others, "");
 }
 
 TEST(MidiRead, AFileWithoutNotesIsItsFirstTracksTimeAsRests) {

@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: MIT
+// The keys that treat the stave as a view of the song: Ctrl+L draws it from
+// the song, the arrows go on past the ends of the note area, Ctrl+O opens a
+// song, Ctrl+S saves it, I inserts the selected note and D deletes an entry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/song_view.hpp"
+#include "editor/undo.hpp"
+#include "songfile/format.hpp"
+#include "state/state.hpp"
+#include "tests/scenario/editor_support.hpp"
+#include "tests/support/opened_song.hpp"
+#include "tests/support/session.hpp"
+#include "tests/support/song_dir.hpp"
+
+namespace {
+
+using namespace editor_test;
+using Words = std::vector<uint16_t>;
+
+constexpr uint8_t QUARTER = 0x02;
+constexpr int16_t QUARTER_TICKS = 52;  // at tempo 6, 4 beats a whole note
+
+// The song as far as it is written: the count and the entries ahead of it.
+Words written_pitches() { return Words(song_pitch, song_pitch + song_written_end()); }
+Words written_durations() { return Words(song_duration, song_duration + song_written_end()); }
+
+// The screen with the mark taken off: the cell shows what the mark covers.
+Screen25 without_mark(const Session& s) {
+  Screen25 rows = screen_of(s);
+  set_cell(rows, cursor_row, cursor_col, under_cursor);
+  return rows;
+}
+
+// Only one session runs at a time (the program's state and screen are the
+// process's own): a screen is kept as text to compare with a later one.
+void expect_same_stave(const Screen25& a, const Screen25& b) {
+  for (int r = 3; r <= 17; ++r) EXPECT_EQ(a[static_cast<size_t>(r)], b[static_cast<size_t>(r)]) << "row " << r;
+}
+
+class SongViewKeys : public SongDirTest {
+ protected:
+  // A song of `count` quarters of 440 Hz (the second space of the treble
+  // stave) written as name, then opened under the editor tests' set-up.
+  std::unique_ptr<Session> open_quarters(int count, const std::string& name = "quarters.sng") {
+    write_bytes(name, encode_song(Words(static_cast<size_t>(count), 440), Words(static_cast<size_t>(count), QUARTER_TICKS)));
+    auto s = open_in_editor(text_profile, name);
+    s->keys(SETUP);
+    return s;
+  }
+};
+
+TEST_F(SongViewKeys, CtrlLDrawsTheStaveFromTheSongAfterABlockInsertion) {
+  Screen25 redrawn;
+  int mark_col = 0;
+  {
+    Editor e;
+    e.keys("<F5> + <Up> + <Up> + <Up> +");  // rows 13, 12, 11, 10
+    e.keys("b 1 <Enter> e 2 <Enter> <Ins> <Enter>");
+    ASSERT_EQ(written_pitches(), (Words{330, 349, 392, 440, 349, 392}));
+    const Screen25 before = screen_of(e.s);
+    const size_t steps = undo_steps_held();
+    e.keys("<C-l>");
+    redrawn = screen_of(e.s);
+    mark_col = cursor_col;
+    EXPECT_EQ(cursor_row, 10);  // the mark keeps its row
+    EXPECT_EQ(measure_fill, 2 * QUARTER_TICKS);
+    // One step, which undo takes back.
+    EXPECT_EQ(undo_steps_held(), steps + 1);
+    e.keys("<C-z>");
+    expect_screen(e.s, before);
+  }
+  // As if the six had been typed, the mark moved to the row it stood on.
+  Editor typed;
+  typed.keys("<F5> + <Up> + <Up> + <Up> + <Down> <Down> + <Up> + <Up>");
+  expect_same_stave(screen_of(typed.s), redrawn);
+  EXPECT_EQ(typed.s.cursor_col(), mark_col);
+}
+
+TEST_F(SongViewKeys, LeftAndRightWalkTheWholeSongPastTheEdgesOfTheNoteArea) {
+  const auto s = open_quarters(100);
+  ASSERT_EQ(song_count, 100);
+  ASSERT_GT(note_area_scroll, 0);
+  // Four quarters and a bar line make nine columns a measure: entry i starts
+  // at (i / 4) * 9 + (i % 4) * 2 along the strip.
+  const auto start = [](int i) { return (i / 4) * 9 + (i % 4) * 2; };
+  s->keys(repeat("<Left>", 66));  // the mark one column a note, to the left edge
+  EXPECT_EQ(song_count, 34);
+  EXPECT_EQ(cursor_col, 6);
+  s->keys("<Left>");  // at the edge the view goes back, entry 33 under the mark
+  EXPECT_EQ(song_count, 33);
+  EXPECT_EQ(note_area_scroll, start(33));
+  EXPECT_EQ(cursor_col, 6);
+  EXPECT_EQ(under_cursor, QUARTER);
+  EXPECT_EQ(s->text_at(0, 70, 9), "count=33 ");
+  s->keys(repeat("<Left>", 50));  // and on to the first entry, where it stops
+  EXPECT_EQ(song_count, 0);
+  EXPECT_EQ(note_area_scroll, 0);
+  EXPECT_EQ(under_cursor, QUARTER);
+  EXPECT_EQ(s->char_at(10, 8), QUARTER);
+  // Right goes all the way back: one column a note to the right edge, then
+  // the view goes on with the mark on the entry counted.
+  s->keys(repeat("<Right>", 68));
+  EXPECT_EQ(song_count, 68);
+  EXPECT_EQ(cursor_col, 74);
+  s->keys("<Right>");
+  EXPECT_EQ(song_count, 69);
+  EXPECT_EQ(note_area_scroll, start(69) - 68);
+  EXPECT_EQ(under_cursor, QUARTER);
+  s->keys(repeat("<Right>", 40));
+  EXPECT_EQ(song_count, 99);  // the last entry: Right finds none after it
+  EXPECT_EQ(under_cursor, QUARTER);
+  EXPECT_EQ(s->text_at(0, 70, 9), "count=99 ");
+  EXPECT_EQ(written_pitches().size(), 100u);  // nothing of the song changed
+}
+
+TEST_F(SongViewKeys, CtrlRightAtTheRightEdgeMovesTheViewOneColumnWhileTheSongGoesOn) {
+  const auto s = open_quarters(100);
+  s->keys(repeat("<Left>", 200));
+  ASSERT_EQ(song_count, 0);
+  s->keys(repeat("<C-Right>", 68));
+  EXPECT_EQ(cursor_col, 74);
+  s->keys("<C-Right>");
+  EXPECT_EQ(note_area_scroll, 1);
+  EXPECT_EQ(s->char_at(10, 6), ' ');  // entry 0 has gone, entry 1 moved from 8 to 7
+  EXPECT_EQ(s->char_at(10, 7), QUARTER);
+  // 25 measures of nine columns: the view stops once the last one shows.
+  s->keys(repeat("<C-Right>", 300));
+  EXPECT_EQ(note_area_scroll, 25 * 9 - (74 - 6 + 1));
+  EXPECT_EQ(song_count, 0);
+  EXPECT_EQ(cursor_col, 74);
+}
+
+TEST_F(SongViewKeys, CtrlOOpensASongInPlaceOfThisOneAndUndoBringsItBack) {
+  write_bytes("other.sng", encode_song(Words{262, 294, 330, 349, 392}, Words{104, 104, 52, 52, 208}));
+  Editor e;
+  e.keys("<F5> + + +");
+  const Screen25 before = screen_of(e.s);
+  const size_t steps = undo_steps_held();
+
+  // Enter alone, and a name that cannot be opened, change nothing.
+  e.keys("<C-o>");
+  EXPECT_EQ(e.s.text_at(19, 5, 11), "Open song: ");
+  e.keys("<Enter>");
+  expect_screen(e.s, before);
+  e.keys("<C-o>");
+  e.type_line("missing.sng");
+  EXPECT_EQ(e.s.text_at(20, 5, 64), "Cannot open missing.sng: No such file or directory (press a key)");
+  e.keys("x");
+  expect_screen(e.s, before);
+  EXPECT_EQ(undo_steps_held(), steps);
+
+  e.keys("<C-o>");
+  e.type_line("other.sng");
+  EXPECT_EQ(written_pitches(), (Words{262, 294, 330, 349, 392}));
+  EXPECT_EQ(song_count, 5);
+  EXPECT_EQ(song_file_path, "other.sng");
+  EXPECT_EQ(e.s.char_at(15, 6), 0x01);  // a half note on the first row below the stave
+  EXPECT_EQ(e.s.row_text(19), "");
+  // Halves at 6 and 8, a bar at 10, quarters at 11 and 13, the whole at 15
+  // and its bar at 17: the mark after it, on its row.
+  e.expect_mark(11, 18);
+  EXPECT_EQ(undo_steps_held(), steps + 1);
+
+  e.keys("<C-z>");
+  expect_screen(e.s, before);
+  EXPECT_EQ(written_pitches(), (Words{330, 330, 330}));
+  EXPECT_EQ(song_file_path, "");
+  e.keys("<C-y>");
+  EXPECT_EQ(written_pitches().size(), 5u);
+  EXPECT_EQ(song_file_path, "other.sng");
+}
+
+TEST_F(SongViewKeys, CtrlSSavesToTheSongsFileWholeAndUnchangedByteForByte) {
+  // Entries no key makes, too, come back as they were.
+  const Words pitch{440, 450, 392, 30000, 440}, duration{52, 61, 52, 104, 52};
+  const std::vector<uint8_t> bytes = encode_song(pitch, duration);
+  write_bytes("tune.sng", bytes);
+  auto s = open_in_editor(text_profile, "tune.sng");
+  s->keys(SETUP);
+  s->keys("<C-s>");
+  EXPECT_EQ(read_bytes("tune.sng"), bytes);
+  EXPECT_EQ(song_changed, 0);
+
+  // Mended in the middle, with entries ahead of the count: all are saved.
+  s->keys("<Left> <Left> <Left> <Left> <F7> +");  // an eighth in place of entry 1
+  EXPECT_EQ(song_count, 2);
+  s->keys("<C-s>");
+  EXPECT_EQ(read_bytes("tune.sng"), encode_song(Words{440, 440, 392, 30000, 440}, Words{52, 26, 52, 104, 52}));
+  EXPECT_EQ(s->row_text(19), "");
+}
+
+TEST_F(SongViewKeys, CtrlSAsksForANameWhenTheSongHasNoFile) {
+  Editor e;
+  e.keys("<F5> + +");
+  e.keys("<C-s>");
+  EXPECT_EQ(e.s.text_at(19, 5, 9), "Save as: ");
+  e.keys("<Enter>");  // Enter alone saves nothing
+  EXPECT_EQ(entries(), std::set<std::string>{});
+  e.keys("<C-s>");
+  e.type_line("  new tune ");
+  EXPECT_EQ(read_bytes("new tune.sng"), encode_song(Words{330, 330}, Words{52, 52}));
+  EXPECT_EQ(song_file_path, "new tune.sng");
+  e.keys("+ <C-s>");  // the file is known now: no question
+  EXPECT_EQ(read_bytes("new tune.sng").size(), 12u);
+  e.expect_mark(13, 12);
+}
+
+TEST_F(SongViewKeys, IInsertsTheSelectedNoteBeforeTheMarkAndDDeletesTheEntryUnderIt) {
+  auto s = open_quarters(6);
+  s->keys("<Left> <Left> <Left>");
+  ASSERT_EQ(song_count, 3);
+  s->keys("<Up> <F7>");  // an eighth on the middle line
+  const Screen25 before = screen_of(*s);
+  size_t steps = undo_steps_held();
+
+  s->keys("i");  // inserted before entry 3
+  EXPECT_EQ(written_pitches(), (Words{440, 440, 440, 494, 440, 440, 440}));
+  EXPECT_EQ(written_durations(), (Words{52, 52, 52, 26, 52, 52, 52}));
+  EXPECT_EQ(song_count, 4);
+  EXPECT_EQ(s->tones().back(), (Tone{494, 26}));
+  EXPECT_EQ(undo_steps_held(), ++steps);
+  const Screen25 inserted = without_mark(*s);
+
+  s->keys("d");  // entry 4, a quarter, goes
+  EXPECT_EQ(written_pitches(), (Words{440, 440, 440, 494, 440, 440}));
+  EXPECT_EQ(song_count, 4);
+  EXPECT_EQ(undo_steps_held(), ++steps);
+  s->keys("<C-z> <C-z>");
+  EXPECT_EQ(written_pitches(), Words(6, 440));
+  expect_screen(*s, before);
+
+  // After the last entry there is nothing to delete: no step.
+  s->keys(repeat("<Right>", 10));
+  s->keys("<C-l>");
+  ASSERT_EQ(song_count, 5);
+  steps = undo_steps_held();
+  s->keys("d");
+  EXPECT_EQ(written_pitches().size(), 5u);
+  s->keys("d");
+  EXPECT_EQ(written_pitches().size(), 5u);
+  EXPECT_EQ(undo_steps_held(), steps + 1);
+  s.reset();
+
+  // The stave after the insertion showed the song as if it had been typed so.
+  Editor typed;
+  typed.keys("<Up> <Up> <Up> <F5> + + + <Up> <F7> + <Down> <F5> + + +");
+  expect_same_stave(without_mark(typed.s), inserted);
+}
+
+TEST_F(SongViewKeys, EntriesNoKeyMakesAreMarkedAndTheStatusRowNamesThemUnderTheCount) {
+  // A pitch between the table's, a length that is no value, an empty entry
+  // and the end mark; then a plain quarter.
+  write_bytes("odd.sng", encode_song(Words{440, 450, 440, 0, 6682, 440}, Words{52, 52, 61, 52, 52, 52}));
+  auto s = open_in_editor(text_profile, "odd.sng");
+  s->keys(SETUP);
+  ASSERT_EQ(song_count, 6);
+  // Each odd entry has the mark in its spacing column; the plain ones do not.
+  int marked = 0;
+  for (int c = 6; c <= 74; ++c) {
+    for (int r = 2; r <= 17; ++r) marked += s->char_at(r, c) == '?' ? 1 : 0;
+  }
+  EXPECT_EQ(marked, 4);
+  EXPECT_EQ(s->char_at(10, 9), '?');  // 450 Hz drawn as 440 at column 8
+  EXPECT_EQ(s->text_at(0, 56, 14), std::string(14, ' '));
+  const char* named[] = {"              ", "6682Hz 52t    ", "0Hz 52t       ", "440Hz 61t     ", "450Hz 52t     ",
+                         "              "};
+  for (const char* text : named) {
+    s->keys("<Left>");
+    EXPECT_EQ(s->text_at(0, 56, 14), text) << "count " << song_count;
+    EXPECT_EQ(s->cursor_row(), cursor_row);
+    EXPECT_EQ(s->cursor_col(), cursor_col);
+  }
+}
+
+}  // namespace
