@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two first commands on a fresh machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker's figures: how fast the synthesiser renders, how exactly the
 // silent speaker keeps time over a song, and what a long tone costs the CPU.
 //   audio-bench [--quick]   (--quick: shorter runs, for a first look)

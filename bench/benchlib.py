@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the benchmarks share: where the programs are, the peers they are
 compared with (other terminal programs installed on the machine), and one
 way of printing a figure measured several times.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's undo history: what 200 steps of the largest song cost in
 // memory, how many steps its room holds, and how long taking and giving back
 // a step takes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "builds/run_build.hpp"
 #include "platform/window/window.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "state/profile.hpp"
 
 // The programs: capacity of the song, key summary, display kind.

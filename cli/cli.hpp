@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // `staverly`: songs played, exported, imported and described from the
 // command line, with no screen of its own.

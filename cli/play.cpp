@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/play.hpp"
 
 #include <sys/ioctl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // `staverly play`: the notes through the speaker, with a status line on a
 // terminal, until the end or an ending signal.

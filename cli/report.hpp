@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What `info` and the status line of `play` say about notes, as text.
 #include <cstdint>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The speaker's own tools: staverly-tone-probe plays tones through the program's
 # speaker; the audio bench measures the synthesiser and the speaker's timing.
 add_executable(staverly-tone-probe tools/tone_probe.cpp)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the benchmarks in bench/ need built, loaded before a program with
 # LD_PRELOAD: present-log notes when the graphics window shows each picture
 # (for the start-up times); sound-log watches the sound device the program

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # End-to-end tests: every tests/e2e/test_*.py runs the real programs in a
 # pseudo-terminal read back by a terminal emulator. Debian's own python3 is
 # used, as that is where python3-pyte is installed.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Libraries the end-to-end tests load before a program (LD_PRELOAD) to bring
 # about conditions a test cannot otherwise make, such as a machine out of
 # memory. Built beside the programs, where the tests look for them.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The fonts, made from their readable form in assets/: the note font file
 # "exnotes.fnt", put beside the programs, and the window's built-in font for
 # codes 0-127, compiled into the window backend.

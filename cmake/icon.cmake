@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The program's icon, made from its readable form in assets/: the scalable
 # icon the desktop entry names, and the same picture compiled into the
 # window backend as the window's own icon.

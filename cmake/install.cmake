@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation into the standard directories (GNUInstallDirs), so that any
 # prefix works: the programs in bin/, the note font in share/staverly/, the
 # manuals in share/man/man1/, the desktop entry, its AppStream metadata and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The build installed into a temporary prefix and used from there.
 add_test(NAME install.prefix
   COMMAND ${STAVERLY_E2E_PYTHON} ${CMAKE_SOURCE_DIR}/tests/install/test_install.py

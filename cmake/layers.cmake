@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every include points down the layers that docs/architecture.md draws.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME layers.includes_point_down

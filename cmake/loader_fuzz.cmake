@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The song loader, the MIDI reader and the PLAY string reader under libFuzzer.
 # `make fuzz-loader` configures a build with clang and STAVERLY_FUZZ=ON; the
 # default build only replays the fuzzer's hand-made corpus through them as tests.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package, made by CPack from the install rules: `make package`
 # at the top builds staverly_VERSION_ARCH.deb. Its library dependencies
 # (libncursesw, libsdl2, the C++ runtime) are found by dpkg-shlibdeps from

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # speaker-faults measures how the speaker keeps time without a sound device
 # and when the device goes away during a song.
 add_executable(speaker-faults tools/speaker_faults.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Console and keyboard services: the only way the rest of the program touches
 // the screen and the keyboard. Rows 0-24, columns 0-79.

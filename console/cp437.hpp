@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Code page 437, the character set of the program's screen, and Unicode: one
 // table of the character each of the 256 codes shows (the control range drawn

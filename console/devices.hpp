@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The seam between the program and the machine under it. Everything the
 // program needs of a PC (screen, keyboard, speaker) is asked for through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/ending.hpp"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ending asked from outside the program: SIGTERM, SIGINT, SIGHUP or SIGQUIT,
 // or the terminal going away (which counts as SIGHUP). The first one asked is

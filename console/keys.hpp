@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // PC keyboard vocabulary: BIOS scan codes of the keys the program knows and
 // the one-byte key codes the console hands to the editor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PC keyboard: the character code and BIOS scan code that a key gives,
 // alone or held with Shift, Ctrl or Alt, as the PC keyboard BIOS reports it.

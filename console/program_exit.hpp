@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ending the program: one way out. program_exit throws ProgramExit, which each
 // program's main() catches so that the devices can put the terminal or window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/prompt.hpp"
 
 #include <cfloat>

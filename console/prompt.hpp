@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Prompted input: one typed line, edited in place, converted by one format.
 #include <cstdint>

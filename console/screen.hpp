@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screen model: the only screen the program has. 80 x 25 cells of a
 // code-page-437 character and a CGA attribute, the console cursor, the video

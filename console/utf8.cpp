@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/utf8.hpp"
 
 Utf8Char utf8_next(std::string_view bytes) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // UTF-8, the one decoder: for keys typed in a terminal or a window and for
 // song names on disk alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The defined block: a run of notes, by index, that can be heard, copied
 // after another note or deleted. The block works on the song arrays only; the
 // stave is a record of what was typed and is not redrawn.

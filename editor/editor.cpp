@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/editor.hpp"
 
 #include "console/console.hpp"

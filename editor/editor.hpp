@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The score editor: the set-up questions of a song, command loop, note
 // entry, the defined block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // W: the song in memory exported from the editor, in the format its name's
 // extension asks for, by the same writer as the `staverly export` command.
 // The question takes the prompt rows, which are blanked afterwards; a file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Listening from the editor: H plays from the note the status row counts,
 // L plays the defined block (or what H would play) over and over. Unlike P,
 // any key stops them at once and is taken for nothing else; while they play

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Note entry: the selection becomes one entry of the song, drawn on the
 // stave and sounded at once. The test note shares the pitch rule.
 #include <cstdint>

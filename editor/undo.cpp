@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/undo.hpp"
 
 #include <algorithm>

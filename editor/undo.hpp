@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The editor's undo history. Before each key that may change the song or the
 // stave the editor takes a step: the song's written entries, the whole screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/safe_write.hpp"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interchange/audio_file.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sound files of a song: the samples the speaker sends to the sound device,
 // written by libsndfile as WAV, FLAC or Ogg Vorbis, 48000 Hz mono

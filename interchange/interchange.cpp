@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interchange/interchange.hpp"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Interchange: songs to and from the formats other programs read. The
 // readers and writers of each format are pure (midi.hpp, play_string.hpp,

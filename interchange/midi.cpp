@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interchange/midi.hpp"
 
 #include <algorithm>

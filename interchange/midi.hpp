@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Standard MIDI Files. The writer makes a format 0 file whose ticks are the
 // song's own ticks of 10 ms, each note the nearest key bent to the song's

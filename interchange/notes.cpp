@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interchange/notes.hpp"
 
 #include <algorithm>

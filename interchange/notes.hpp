@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A song as the other formats see it: the notes it sounds (Notes, of
 // state/notes.hpp), each a frequency and a length in ticks of 10 ms. Readers

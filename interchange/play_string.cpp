@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interchange/play_string.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // PLAY strings: tunes in the music macro language of BASIC. Notes A-G with
 // # or + (sharp) or - (flat), a length 1-64 (1/n of a whole note) and dots;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the stave stands on the editor screen: its rows and columns, named
 // once for the renderer and the editor alike.

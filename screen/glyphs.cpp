@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/glyphs.hpp"
 
 #include "state/state.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The character codes each build draws for notes, rests and accidentals.
 #include <cstdint>

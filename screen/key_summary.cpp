@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key summary: drawn the first time it is asked for and kept as a screen
 // image; later showings copy the image. The editor screen is kept as an image
 // meanwhile, so nothing of the stave has to be redrawn afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/note_font.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The note font of the graphics build: the glyphs of codes 128-255 (note
 // heads, stems and flags, rests, accidentals, the stave's lines and frame),

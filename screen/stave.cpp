@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/stave.hpp"
 
 #include "console/console.hpp"

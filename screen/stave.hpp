@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The stave renderer: the editor screen's five-line stave, its cursor mark,
 // bar lines, dividers, scrolling and clearing. The screen is the only record

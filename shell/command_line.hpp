@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The editors' command line, read before any device is opened or the
 // terminal touched: --help and --version answer and end the program, and

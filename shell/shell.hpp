@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The menu shell: start-up, the main menu and its loops, and the edit menu.
 

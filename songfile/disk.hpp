@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The disk side of song files: reading a song and listing the catalogue.
 // Writing goes through the safe writer (files/safe_write.hpp). Each returns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reading half of songfile/disk.hpp: a song file read, the catalogue listed.
 #include "songfile/disk.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "songfile/format.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Songs kept when the program is ended from outside. A song that holds
 // changes no save has taken is written, before the program ends, to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "songfile/songfile.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Song files: the .sng format, save, load and the song catalogue.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sound: the speaker's tones, the pitch tables and factors, tempo and playback.
 // All time is counted in ticks of 10 ms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The square-wave synthesiser behind the speaker: turns tones into 48000 Hz
 // mono 16-bit samples. It has no device of its own, so what it renders is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What differs between the three programs, fixed when each is built.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The song and editor state: plain global data for the whole run, in a few
 // structs grouped by what they describe. Every field starts at 0 except the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // speaker-faults: how well the speaker keeps time when the sound device is
 // missing or goes away part of the way through a song. Prints, for each
 // case, the measured time of the whole song against its nominal time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // staverly-tone-probe: plays tones through the program's own speaker, to hear
 // it or to record it (SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=out.raw).
 //   staverly-tone-probe [--device] HZ TICKS [HZ TICKS ...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loaded before staverly-graphics (LD_PRELOAD), this notes the moment of every
 // picture the window shows: one line per SDL_RenderPresent, the monotonic
 // clock in nanoseconds, appended to the file named by STAVERLY_PRESENT_LOG.

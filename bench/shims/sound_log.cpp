@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loaded before a program (LD_PRELOAD), this watches the sound device it
 // opens through SDL: it wraps the device's callback and appends to the file
 // named by STAVERLY_SOUND_LOG one line per event, times on the monotonic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The speaker: the machine's sound device, or a silent speaker that keeps the
 // same time when there is none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/audio/private/sdl_audio_calls.hpp"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/audio/silent_speaker.hpp"
 
 #include "console/ending.hpp"

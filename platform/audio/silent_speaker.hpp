@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The speaker of a machine without sound: each tone is silence that lasts as
 // long as the tone would. Tones follow one another on an absolute clock, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/headless/headless.hpp"
 
 void HeadlessDisplay::present(const Screen& screen) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Headless devices for tests and the fuzz driver: a memory display, a keyboard
 // fed from a script, and a speaker that records every tone and returns at once.

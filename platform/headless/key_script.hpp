@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Key scripts: a readable way to write what a user types.
 //   "1 t<Enter> <F5> + q"   characters are typed one by one, blanks between

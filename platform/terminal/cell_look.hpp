@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a cell's CGA attribute is shown on a terminal, decided apart from
 // curses so that every case can be checked as a table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Code page 437 for terminals without UTF-8: the nearest line-drawing (ACS)
 // character or plain ASCII of each code. The Unicode table itself is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/display.hpp"
 
 #define NCURSES_WIDECHAR 1

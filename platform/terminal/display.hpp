@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screen model drawn with curses: only changed cells are sent, the
 // terminal cursor stands where the console cursor stands, and a terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/error_hold.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Standard error held back while the screen is up. Whatever a library writes
 // to standard error meanwhile would land in the middle of the screen: it is

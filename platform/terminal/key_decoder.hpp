@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns the bytes a terminal sends for each key into PC keyboard keys
 // (character code and BIOS scan code). It knows the escape sequences of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/signals.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Signals while the program holds the terminal, and the terminal put back
 // after a crash.

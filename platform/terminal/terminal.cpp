@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/terminal.hpp"
 
 #define NCURSES_WIDECHAR 1

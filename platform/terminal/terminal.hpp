@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text builds' screen and keyboard on the terminal the program runs in.
 #include <memory>

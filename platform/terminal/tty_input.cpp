@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/tty_input.hpp"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keys read from the terminal in raw mode and decoded by our own parser,
 // never by curses: curses would turn any sequence its terminfo entry lacks

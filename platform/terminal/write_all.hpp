@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writing a whole buffer to a descriptor, from ordinary code or from a
 // signal handler alike (only write(2)).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's own glyphs for codes 0-127 (printable ASCII and the pictures
 // of the control codes), as the video hardware's built-in font would hold

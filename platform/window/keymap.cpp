@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/keymap.hpp"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // SDL's key events in the PC keyboard's terms: a character code and a BIOS
 // scan code, as the keyboard BIOS would report the same key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The graphics screen as pixels: 640 x 200, one bit a pixel, the 80 x 25
 // cells of the screen model drawn as 8 x 8 glyphs.

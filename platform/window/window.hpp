@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The graphics build's screen and keyboard: a window showing the 640 x 200
 // graphics screen, scaled to the shape of a 4:3 display, with sharp pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's icon, as the desktop shows it in the task bar and the window
 // switcher: the program's own picture, made by the build from

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """What the speaker really plays: staverly-tone-probe plays a short tune through SDL's
 disk driver, which writes every frame handed to the device to a file (48000 Hz,
 mono, signed 16-bit little-endian). Each tone must sound at its frequency for

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """End-to-end harness: a real program in a pseudo-terminal, read back by a
 terminal emulator (pyte), driven with the byte sequences real terminals send.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the program played, as SDL's disk driver records it: 48000 Hz, mono,
 signed 16-bit samples in the machine's byte order."""
 import array

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The three programs' command line: --help and --version answer on standard
 output and end with code 0 before anything is opened (no screen drawn, the
 terminal's modes left alone, no sound device, no window, no font); an option

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Creating a song in staverly-text on real terminal types: the set-up
 questions answered by typing, then the editor's keys as each terminal sends
 them, with the stave, the selection indicator and the status row read back

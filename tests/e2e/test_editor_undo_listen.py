@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Undo, redo, H and L through a real terminal: Ctrl+Z and Ctrl+Y arrive as
 the keys they are (not as a stop of the program), and a key stops H and L
 in the middle of a long note without being acted on."""

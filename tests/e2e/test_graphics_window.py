@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """staverly-graphics in a real window on a virtual X display (Xvfb), driven
 by real key events (xdotool): a song typed with the function keys and saved,
 the window's shape, leaving from the menu, ending signals at the menu and

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """A short tune typed into staverly-text as a terminal sends the keys: every
 note sounds as it is entered and again when the editor is left, recorded by
 SDL's disk driver (48000 Hz, mono, signed 16-bit), and the stave read back

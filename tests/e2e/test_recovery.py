@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """A song with unsaved notes is kept when the program is ended from outside:
 written to $XDG_STATE_HOME/staverly/recovered-YYYYMMDD-HHMMSS.sng, owner-only,
 byte for byte what a save would write, and named on standard error once the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """A song's way through its files in staverly-text: created in the editor,
 saved, listed, loaded and played, altered in the edit menu and saved over the
 old file. The files are checked byte by byte, and what was played is recorded

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The `staverly` command: songs exported and imported through real files,
 a MIDI file written by another program (mido) imported, the sound of an
 exported WAV compared sample for sample with what SDL's disk driver records

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Every way staverly-text can end gives the terminal back as it was: its
 modes (`stty -g`), the normal screen, a visible cursor. Out of memory at
 start (code 2), a terminal it cannot use (code 1), Ctrl-C at an answer,

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Function keys reach the stave editor from each terminal type as that
 terminal sends them, and so do their alternatives (Alt+digits for F1-F10,
 F12 for Shift+F9)."""

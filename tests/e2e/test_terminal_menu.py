@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The main menu of staverly-text on real terminal types: where it stands,
 keys that must only redraw it, and every way out leaving the terminal as it
 was."""

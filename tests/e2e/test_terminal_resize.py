@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The window of staverly-text changing size: below 80 x 25 a one-line notice
 takes the screen and keys are not for the program; large enough again, the
 whole screen comes back exactly as it was, in the editor, at a half-typed

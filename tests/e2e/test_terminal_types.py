@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """A song's whole way through staverly-text under each common terminal type:
 typed into the editor with that terminal's keys, saved, listed and played
 from the catalogue, loaded into the edit menu and saved there under a second

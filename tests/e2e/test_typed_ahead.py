@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Keys typed while a long tone sounds wait in the keyboard buffer, and once
 the tone ends staverly-text acts on every one of them, in the order typed,
 with the silent speaker and with a sound device (SDL's dummy driver)."""

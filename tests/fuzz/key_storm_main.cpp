@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long key storm for one build: staverly-key-storm text|graphics|compact KEYS [SEED]
 // Run it in a scratch directory: the storm saves songs there.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files of any content through the song loader of each song capacity, and
 // through the MIDI, PLAY string and ABC readers; any difference from what the
 // bytes hold, any note a song cannot keep, and any memory fault stops the run.

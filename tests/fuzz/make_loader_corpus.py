@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the hand-made song files that seed the loader fuzzer and that every
 test run replays through the loader. Each file is one kind of input a loader
 must survive: odd lengths, end and padding words where they may or may not

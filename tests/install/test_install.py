@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The build installed into a prefix of its own (cmake --install --prefix),
 then used from there as a user would: every file in its place, the one
 version everywhere, manuals that render without warnings, a desktop entry
@@ -95,7 +96,7 @@ class InstalledTest(unittest.TestCase):
                 self.assertEqual((proc.returncode, proc.stdout, proc.stderr),
                                  (0, "%s %s\n" % (program, ARGS.version), ""))
                 with gzip.open(self.path("share", "man", "man1", program + ".1.gz"), "rt") as f:
-                    title = f.readline()
+                    title = next(line for line in f if line.startswith(".TH"))
                 # Every manual names this version and the day it was made.
                 header = re.match(r'^\.TH \S+ 1 "([^"]*)" "([^"]*)"', title)
                 self.assertIsNotNone(header, title)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Fails when an include points up the program's layers.
 
 The layers, from the bottom (docs/architecture.md draws them):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The defined block: start, end, insertion, deletion and hearing it, worked
 // on a song whose entry i has pitch 100 + i and duration 10 + i, so every
 // note can be traced after the song has moved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's command keys: bar lines, dividers, clearing, the questions
 // asked again, playing, help, the block keys, starting over and quitting.
 #include <gtest/gtest.h>

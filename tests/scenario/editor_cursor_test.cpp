@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's cursor keys: the mark over the stave, the count, the limits.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // W in the editor: the song in memory exported by the name's extension, read
 // back by the same readers as the export command's own tests; a failure is
 // said on the prompt rows and waits for a key, and the screen comes back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Listening from the editor: H plays from the note the status row counts, L
 // plays the block (or what H would) over and over; a key stops either at once,
 // even in the middle of a long note, and is taken for nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selection keys: note value, dot, accidentals and rest, their state and
 // the indicator in rows 0-2 (text and graphics arrangements); the key
 // signature keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A new song set up and the editor running on it, for the editor's scenarios.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Undo and redo in the editor (Ctrl+Z, Ctrl+Y): each key that changes the
 // song or the stave is a step, and undoing it brings back the song, every cell
 // of the screen with its attribute, the console cursor and the editor's state

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the graphics build's window shows: the screen as the program last
 // presented it, drawn with the window's built-in glyphs and the note font the
 // program loaded.

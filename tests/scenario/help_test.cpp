@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key summary: drawn once, copied afterwards, and the editor screen
 // brought back exactly as it was.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Note entry typed at the editor: what is stored, drawn and sounded for each
 // selection, the bar lines that follow, and the test note.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The set-up questions of a new song, answered at the keyboard: where they
 // are asked, how answers are replaced, and what they draw beside the stave.
 // A song is set up when the editor starts and again after Esc; the editor's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How entered notes and bar lines lie on the stave, and the scroll that the
 // notes bring at the right end.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A fresh console on the headless devices, for tests of the console services.
 #include <gtest/gtest.h>

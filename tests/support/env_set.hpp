@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An environment variable set (or unset, for a null value) for one scope,
 // and put back as it was afterwards.

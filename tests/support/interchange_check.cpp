@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/interchange_check.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What reading a MIDI file, a PLAY string or an ABC tune must do, whatever the bytes: a
 // clear refusal, or notes a song can hold that come back through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/key_storm.hpp"
 
 #include <random>

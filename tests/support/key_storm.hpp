@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Key storms: long random key sequences typed into the whole program through
 // the headless devices, with the program's invariants checked at every key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What loading a song file must do, whatever the file holds, worked out from
 // the file's bytes on their own and compared with what the loader put in the

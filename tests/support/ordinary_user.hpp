@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An ordinary user's identity, for the file cases that the superuser's
 // bypass of permissions would hide. A test run by an ordinary user already

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/session.hpp"
 
 #include "console/console.hpp"

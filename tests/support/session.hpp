@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A user's session with the whole program (or one part of it) through the
 // headless devices. The program runs on its own thread and is driven key by

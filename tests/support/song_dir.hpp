@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A fresh, empty directory made the current one for the length of a test, so
 // that song files are written and listed there and nowhere else. It and all

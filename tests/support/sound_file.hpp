@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The sound of a song as the speaker plays it, and a sound file read back
 // by libsndfile, for the tests of exported songs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Stave columns read off the screen as text, rows `top` to the stave's bottom, to compare
 // with what the renderer should have drawn there.

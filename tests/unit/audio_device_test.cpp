@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound device as it comes and goes: opened once the program asks, on a
 // thread of its own; closed after a rest and opened again for the next tone;
 // given up when it does not open in time. Played through SDL's disk driver,

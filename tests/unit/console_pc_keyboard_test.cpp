@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC keyboard: what every key gives, alone and with Shift, Ctrl and Alt,
 // whichever backend learned of it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one UTF-8 decoder: whole characters, characters still arriving, and
 // bytes that are no character (how many to drop).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's ending asked from outside: kept once, waking every wait, and
 // ending the program through program_exit with 128 + the signal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Songs kept when the program is ended from outside: when, where, under what
 // name, with what bytes and rights, and the list that --recover shows.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One clear puts every group of the song and editor state back to its start
 // value, whichever field was changed, and keeps what main() chose.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stave drawn on the screen model: frame, cursor mark, bar lines,
 // dividers, the scroll at the right end and clearing.
 #include <gtest/gtest.h>

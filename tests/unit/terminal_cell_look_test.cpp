@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How each CGA attribute looks on terminals of each kind: plain, eight
 // colours, the terminal's own default colours, sixteen colours.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 on the terminal: the glyph of each code, and the stand-ins
 // for terminals without UTF-8.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's key decoder: what each terminal sends for each key, and the
 // bytes that must never become keys.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/fontgen/font_source.hpp"
 
 #include <cstdio>

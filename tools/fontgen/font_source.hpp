@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The readable form of an 8 x 8 font: a head of comment lines, then for each
 // of 128 codes in order a line "0xNN name" and the glyph's 8 pixel rows from

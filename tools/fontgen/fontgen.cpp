@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns a font's readable form into what the programs use:
 //   fontgen table SOURCE FIRST_CODE OUT             the 1024-byte table (the note font file)
 //   fontgen cpp SOURCE FIRST_CODE OUT SYMBOL HEADER  a C++ definition of the table

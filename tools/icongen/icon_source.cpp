@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/icongen/icon_source.hpp"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The readable form of the program's icon: a head of comment lines (';')
 // and "colour C RRGGBB" lines ("colour C none" for a clear pixel), then the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the icon's readable form into what is installed and built in:
 //   icongen svg SOURCE OUT          the scalable icon
 //   icongen cpp SOURCE OUT HEADER   the window's icon as C++ source

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The few SDL calls the sound device needs, found at run time. The text
 // builds do not link SDL: its library, and the many that come with it (X11,

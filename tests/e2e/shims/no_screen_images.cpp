@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loaded before the program (LD_PRELOAD), this makes the machine look out of
 // memory for the two screen images of the key summary: every request for
 // exactly one image's size fails, and every other request goes on to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loaded before the program (LD_PRELOAD), this notes the size of every
 // write to standard output, one line each, in the file STAVERLY_WRITE_LOG
 // names: how many pieces a frame reaches the terminal in.
