@@ -2,12 +2,22 @@
 # The two first commands on a fresh machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run run-graphics test test-sanitize build deps bench clean fuzz-loader package web serve-web
+.PHONY: run run-graphics test test-sanitize build deps deps-build bench clean fuzz-loader package web serve-web
 
-run: build
+# `make run` and `make run-graphics` install only what building needs and
+# build only their own program. A first configure leaves out the tests, which
+# need packages building does not; `make test` turns them on, and later runs
+# keep what the build folder has.
+RELEASE_CONFIGURE = cmake --preset release >/dev/null $(if $(wildcard build/release/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+
+run: deps-build
+	$(RELEASE_CONFIGURE)
+	cmake --build --preset release -j $(JOBS) --target staverly-text
 	./build/release/staverly-text
 
-run-graphics: build
+run-graphics: deps-build
+	$(RELEASE_CONFIGURE)
+	cmake --build --preset release -j $(JOBS) --target staverly-graphics
 	./build/release/staverly-graphics
 
 test: build web
@@ -19,11 +29,14 @@ test-sanitize: deps
 	ctest --preset sanitize -j $(JOBS)
 
 build: deps
-	cmake --preset release >/dev/null
+	cmake --preset release >/dev/null -DBUILD_TESTING=ON
 	cmake --build --preset release -j $(JOBS)
 
 deps:
 	@scripts/install-deps
+
+deps-build:
+	@scripts/install-deps --build-only
 
 # The editor on a web page, in build/web/ (emscripten); serve-web serves
 # that folder on this machine alone, at the address it prints.
@@ -39,14 +52,14 @@ serve-web: web
 # The Debian package staverly_VERSION_ARCH.deb, here, built with the flags
 # Debian builds its own packages with (dpkg-buildflags), all hardening on.
 package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
-package:
-	@scripts/install-deps --build-only
+package: deps-build
 	cmake --preset package >/dev/null \
 	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build --preset package -j $(JOBS)
 	rm -f build/package/staverly_*.deb
 	cd build/package && cpack
+	rm -f staverly_*.deb
 	cp build/package/staverly_*.deb .
 
 # The song loader, the MIDI reader and the PLAY string reader under libFuzzer

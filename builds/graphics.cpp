@@ -4,8 +4,11 @@
 
 namespace {
 
-ScreenDevices open_window_screen(const BuildProfile& profile) {
-  std::shared_ptr<WindowDevices> window = window_open(profile.program_name);
+// The window's title, as the desktop lists the program.
+constexpr const char* WINDOW_TITLE = "Staverly";
+
+ScreenDevices open_window_screen(const BuildProfile&) {
+  std::shared_ptr<WindowDevices> window = window_open(WINDOW_TITLE);
   return ScreenDevices{window, &window->keyboard(), &window->display()};
 }
 

@@ -19,6 +19,7 @@
 #include "platform/terminal/terminal.hpp"
 #include "shell/command_line.hpp"
 #include "shell/shell.hpp"
+#include "songfile/music_folder.hpp"
 #include "songfile/recovery.hpp"
 #include "screen/note_font.hpp"
 #include "songfile/songfile.hpp"
@@ -71,6 +72,17 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
   }
   build_profile = &profile;
   program_dir = directory_of_program();
+  // Started from the desktop: songs go to the music folder, not loose in the
+  // home folder. Where that folder cannot be had, the program says why and
+  // works where it was started.
+  if (command.music_folder) {
+    const MusicFolderOutcome folder = enter_music_songs_dir();
+    if (folder.error != 0) {
+      std::fprintf(stderr, "%s: cannot work in the songs folder %s: %s; songs are kept in the current folder\n",
+                   profile.program_name, folder.path.empty() ? "(no home folder is known)" : folder.path.c_str(),
+                   std::strerror(folder.error));
+    }
+  }
   // Nothing of the sound system is loaded or opened yet: the first screen
   // does not wait for it, nor share the processor with it, and a program
   // that only lists or saves songs never loads it. What can sound asks the

@@ -20,6 +20,14 @@ const std::map<std::string, CommandForm> COMMANDS = {
     {"info", {1, "a song", {"--notes", "--clef", "--beats", "--tempo"}}},
 };
 
+// Whether any command takes the option.
+bool known_option(const std::string& word) {
+  for (const auto& [name, form] : COMMANDS) {
+    if (form.options.count(word) != 0) return true;
+  }
+  return false;
+}
+
 // Options that take a number, with its range.
 struct NumberOption {
   int low, high;
@@ -79,6 +87,7 @@ ParsedArgs cli_parse(const std::vector<std::string>& arguments) {
       value = word.substr(equals + 1);
       word.resize(equals);
     }
+    if (!known_option(word)) return fail("unknown option '" + word + "'");
     if (args.command.empty()) return fail("option " + word + " before a command");
     if (COMMANDS.at(args.command).options.count(word) == 0) {
       return fail("'" + args.command + "' takes no option " + word);

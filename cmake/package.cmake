@@ -3,7 +3,8 @@
 # at the top builds staverly_VERSION_ARCH.deb. Its library dependencies
 # (libncursesw, libsdl2, the C++ runtime) are found by dpkg-shlibdeps from
 # the programs themselves; libsndfile, which the programs load only when a
-# song is written as sound, is named here.
+# song is written as sound, is named here. The maintainer's address is a
+# placeholder in the reserved .example domain, as docs/copyright says.
 set(STAVERLY_PACKAGE_MAINTAINER "Staverly maintainers <maintainers@staverly.example>"
   CACHE STRING "The package's Maintainer field")
 
@@ -21,8 +22,10 @@ are saved to small .sng files, listed, loaded, transposed and re-timed.
 Three editors are built from one source: staverly-text and
 staverly-compact run in a terminal, staverly-graphics in a window with note
 symbols. staverly plays, exports, imports and describes songs from the
-command line, and tone-probe plays test tones through the same sound
-output.")
+command line, and staverly-tone-probe plays test tones through the same
+sound output.
+.
+Staverly is free software under the MIT licence.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${STAVERLY_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <optional>
 
 #include "console/keys.hpp"
 #include "console/program_exit.hpp"
@@ -80,7 +81,29 @@ void blank(int16_t top, int16_t left, int16_t bottom, int16_t right) {
   }
 }
 
-bool key_available() { return !console.held_keys.empty() || devices.keyboard->key_waiting(); }
+// The next key from the keyboard, the suspend key acted on and passed over:
+// the screen that waits goes on waiting once the program is back. Without
+// wait, none when no key is waiting; with it, the screen is shown first when
+// it must wait.
+std::optional<KeyEvent> keyboard_key(bool wait) {
+  for (;;) {
+    if (!devices.keyboard->key_waiting()) {
+      if (!wait) return std::nullopt;
+      con_present();
+    }
+    KeyEvent k = devices.keyboard->take_key();
+    if (k != SUSPEND_KEY) return k;
+    con_present();  // the screen as it is now comes back on resuming
+    devices.display->suspend();
+  }
+}
+
+bool key_available() {
+  if (console.held_keys.empty()) {
+    if (std::optional<KeyEvent> k = keyboard_key(false)) console.held_keys.push_back(*k);
+  }
+  return !console.held_keys.empty();
+}
 
 // The next key in arrival order; shows the screen first when it must wait.
 KeyEvent next_key() {
@@ -89,16 +112,13 @@ KeyEvent next_key() {
     console.held_keys.pop_front();
     return k;
   }
-  if (!devices.keyboard->key_waiting()) con_present();
-  return devices.keyboard->take_key();
+  return *keyboard_key(true);
 }
 
 // The break key: a Ctrl-C at the head of the typed-ahead keys ends the
 // program, as the console's own break check does.
 void check_break() {
-  if (console.held_keys.empty() && devices.keyboard->key_waiting()) {
-    console.held_keys.push_back(devices.keyboard->take_key());
-  }
+  key_available();
   if (!console.held_keys.empty() && console.held_keys.front().char_code == CTRL_C) {
     console.held_keys.pop_front();
     program_exit(BREAK_EXIT_CODE);

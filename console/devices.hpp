@@ -32,6 +32,11 @@ class Display {
   // The table that graphics mode draws codes 128-255 from (the display keeps
   // a copy). Displays that draw no pixels ignore it.
   virtual void set_note_font(const NoteFontTable& table) { (void)table; }
+  // The suspend key: the program steps aside until the user brings it back
+  // (a terminal given back to the shell while the program is stopped, then
+  // drawn again; a window minimised). Returns once the program goes on.
+  // Displays that cannot step aside do nothing.
+  virtual void suspend() {}
 };
 
 class Speaker {

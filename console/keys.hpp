@@ -37,6 +37,12 @@ inline constexpr uint8_t UNKNOWN = 0xFF;  // a key without character code that t
 inline constexpr uint8_t NONE = 0;        // no key waiting
 }  // namespace key
 
+// Alt+Z suspends the program wherever it waits for a key (beside Ctrl+Z,
+// the editor's undo, which terminals use for suspending). The console acts
+// on it itself, as on the break key: no screen ever reads it.
+inline constexpr KeyEvent SUSPEND_KEY{0, 0x2C};
+inline constexpr const char* SUSPEND_KEY_NAME = "Alt+Z";
+
 struct ExtendedKey {
   uint8_t scan_code;
   uint8_t key_code;

@@ -18,7 +18,9 @@ struct HelpText {
   const char* text;
 };
 
-// The summary, row by row and left to right. Rows 2, 10, 17 and 24 stay empty.
+// The summary, row by row and left to right. Rows 2, 10 and 24 stay empty;
+// keys added since take places its screen left blank (row 17, under the
+// other controls).
 constexpr HelpText help_texts[] = {
     {0, 35, "*Set Key*"},
     {1, 0, "S - set sharp (key)"},
@@ -54,6 +56,7 @@ constexpr HelpText help_texts[] = {
     {15, 45, "? - help (this screen)"},
     {16, 6, "space - hear a note (test)"},
     {16, 45, "| - draw vertical divider"},
+    {17, 6, "Alt+Z - suspend to the shell"},
     {18, 35, "*Editing*"},
     {19, 3, "left arrow - back 1, decrease count"},
     {19, 42, "right arrow - ahead 1, increase count"},

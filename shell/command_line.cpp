@@ -13,8 +13,10 @@ namespace {
 
 struct Option {
   std::string_view name;
-  std::string_view help;  // its line in --help
+  std::string_view short_name;  // "-h", or empty
+  std::string_view help;        // its line in --help
   void (*apply)(const BuildProfile& profile, EditorCommand& command);
+  bool window_only = false;     // taken by the window build alone
 };
 
 std::string help_text(const BuildProfile& profile);
@@ -28,14 +30,18 @@ void answer(EditorCommand& command, std::string text) {
 
 // Every option the editors take, in the order --help lists them.
 constexpr Option OPTIONS[] = {
-    {"--help", "show this help and end",
+    {"--help", "-h", "show this help and exit",
      [](const BuildProfile& profile, EditorCommand& command) { answer(command, help_text(profile)); }},
-    {"--version", "show the name and version and end",
+    {"--version", "", "show the name and version and exit",
      [](const BuildProfile& profile, EditorCommand& command) {
        answer(command, std::string(profile.program_name) + " " + STAVERLY_VERSION + "\n");
      }},
-    {"--recover", "list the songs kept when ended from outside, and end",
+    {"--recover", "", "list the songs kept when ended from outside, and exit",
      [](const BuildProfile& profile, EditorCommand& command) { list_recovered_songs(profile, command); }},
+    // The desktop entry's way of starting the window build: a program started
+    // from the desktop has no folder of its own to work in.
+    {"--music-folder", "", "start in the songs folder Music/Staverly, made if missing",
+     [](const BuildProfile&, EditorCommand& command) { command.music_folder = true; }, true},
 };
 
 // The editor's keys, one line each in --help; the manual says more.
@@ -57,13 +63,16 @@ constexpr KeyLine EDITOR_KEYS[] = {
     {"C  Esc  Q", "clear the stave; discard and start anew; leave"},
 };
 constexpr KeyLine KEY_SUMMARY_KEY = {"? /", "every key on one screen; any key returns"};
+// What the suspend key does at the menus, in the editor and at every question.
+constexpr std::string_view SUSPEND_KEY_DOES = "suspend (the shell's fg resumes)";
+constexpr std::string_view SUSPEND_KEY_DOES_WINDOW = "minimise the window";
 // Keys that some terminals keep for themselves, and what stands in for them.
 constexpr std::string_view TERMINAL_ALTERNATIVES =
     "In a terminal that keeps keys for itself: Alt+1 ... Alt+0 for F1 ... F10,\n"
     "F12 for Shift+F9, Alt+comma and Alt+period for Ctrl+Left and Ctrl+Right.\n";
 
 constexpr size_t KEY_COLUMN = 27;
-constexpr size_t OPTION_COLUMN = 13;
+constexpr size_t OPTION_COLUMN = 19;  // past the longest option
 
 std::string aligned(std::string_view left, size_t width, std::string_view right) {
   std::string line = "  ";
@@ -79,9 +88,16 @@ std::string help_text(const BuildProfile& profile) {
   std::string text = "Usage: " + name + " [OPTION] [SONG.sng]\n";
   text += "Write, play and save square-wave melodies on a stave, ";
   text += profile.graphics ? "in a window.\n\n" : "in this terminal.\n\n";
-  for (const Option& option : OPTIONS) text += aligned(option.name, OPTION_COLUMN, option.help);
+  for (const Option& option : OPTIONS) {
+    if (option.window_only && !profile.graphics) continue;
+    const std::string names =
+        option.short_name.empty() ? std::string(option.name) : std::string(option.short_name) + ", " + std::string(option.name);
+    text += aligned(names, OPTION_COLUMN, option.help);
+  }
   text += "\nMain menu: 1 create a song, 2 play songs, 3 save the song, 4 alter a song,\n";
-  text += "5 leave. Editor keys:\n";
+  text += "5 leave; Alt+Z anywhere: ";
+  text += profile.graphics ? SUSPEND_KEY_DOES_WINDOW : SUSPEND_KEY_DOES;
+  text += ". Editor keys:\n";
   for (const KeyLine& key : EDITOR_KEYS) text += aligned(key.keys, KEY_COLUMN, key.does);
   if (profile.has_help) text += aligned(KEY_SUMMARY_KEY.keys, KEY_COLUMN, KEY_SUMMARY_KEY.does);
   if (!profile.graphics) text += TERMINAL_ALTERNATIVES;
@@ -150,7 +166,10 @@ EditorCommand read_command_line(const BuildProfile& profile, std::span<const cha
     const std::string_view word = arg;
     const Option* found = nullptr;
     for (const Option& option : OPTIONS) {
-      if (!options_end && word == option.name) found = &option;
+      if (option.window_only && !profile.graphics) continue;
+      if (!options_end && (word == option.name || (!option.short_name.empty() && word == option.short_name))) {
+        found = &option;
+      }
     }
     if (found != nullptr) {
       found->apply(profile, command);

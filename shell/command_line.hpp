@@ -27,6 +27,7 @@ struct EditorCommand {
   int exit_code = 0;
   std::string to_stdout;  // the answer to --help or --version
   std::string to_stderr;  // a refusal: one line, then the usage hint
+  bool music_folder = false;  // the window build: work in the music folder's songs folder (songfile/music_folder.hpp)
   std::string song_path;  // a song to open in the editor at start; empty for the main menu
 };
 

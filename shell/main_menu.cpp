@@ -3,6 +3,7 @@
 
 #include "console/console.hpp"
 #include "console/devices.hpp"
+#include "console/keys.hpp"
 #include "console/program_exit.hpp"
 #include "editor/editor.hpp"
 #include "shell/shell.hpp"
@@ -39,6 +40,17 @@ void draw_main_menu() {
   con_puts("Enter your choice: ");
 }
 
+// Ctrl+Z is the editor's undo; at the menu, with nothing to undo, it tells
+// which key suspends (in the window: puts the window out of the way), on a
+// line of its own until the next key.
+void show_suspend_hint() {
+  con_goto(19, 30);
+  con_puts("Nothing to undo here; ");
+  con_puts(SUSPEND_KEY_NAME);
+  con_puts(build_profile->graphics ? " minimises the window." : " suspends.");
+  con_goto(17, 49);
+}
+
 void play_loop() {
   devices.speaker->prepare();  // ready by the time a name is typed
   song_catalogue();
@@ -72,9 +84,13 @@ void main_menu(const SongToOpen* song) {
     editor_run(EditorStart::SONG_DRAWN);
     play_song();
   }
+  bool suspend_hint = false;
   for (;;) {
     draw_main_menu();
-    switch (con_getche()) {
+    if (suspend_hint) show_suspend_hint();
+    const int16_t choice = con_getche();
+    suspend_hint = choice == -1;  // Ctrl+Z
+    switch (choice) {
       case '1':
         devices.speaker->prepare();  // ready by the time the set-up is answered
         song_setup();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// tone-probe: plays tones through the program's own speaker, to hear it or to
-// record it (SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=out.raw).
-//   tone-probe [--device] HZ TICKS [HZ TICKS ...]
+// staverly-tone-probe: plays tones through the program's own speaker, to hear
+// it or to record it (SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=out.raw).
+//   staverly-tone-probe [--device] HZ TICKS [HZ TICKS ...]
 // --device insists on the sound device: without one it fails (exit code 3)
 // instead of keeping time in silence. A word it does not take ends it with
 // code 64, as in the editors.
@@ -28,18 +28,19 @@ bool read_word(const char* text, uint16_t& value) {
 }
 
 constexpr const char* USAGE =
-    "Usage: tone-probe [--device] HZ TICKS [HZ TICKS ...]\n"
+    "Usage: staverly-tone-probe [--device] HZ TICKS [HZ TICKS ...]\n"
     "Plays tones of HZ hertz for TICKS ticks of 10 ms through the editors' speaker\n"
     "(SDL_AUDIODRIVER chooses the sound driver; without a device the tones keep\n"
     "their time in silence).\n"
     "\n"
-    "  --device   fail with code 3 when no sound device opens\n"
-    "  --help     show this help and end\n"
-    "  --version  show the name and version and end\n";
+    "  --device    fail with code 3 when no sound device opens\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the name and version and exit\n";
 
 // A word the program does not take: said in one line with the usage hint.
 int refuse(const std::string& what) {
-  std::fprintf(stderr, "tone-probe: %s\nTry 'tone-probe --help' for more information.\n", what.c_str());
+  std::fprintf(stderr, "staverly-tone-probe: %s\nTry 'staverly-tone-probe --help' for more information.\n",
+               what.c_str());
   return USAGE_EXIT_CODE;
 }
 
@@ -48,14 +49,14 @@ int refuse(const std::string& what) {
 int main(int argc, char** argv) {
   int first = 1;
   bool device_only = false;
-  for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+  for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
     const std::string option = argv[first];
-    if (option == "--help") {
+    if (option == "--help" || option == "-h") {
       std::fputs(USAGE, stdout);
       return 0;
     }
     if (option == "--version") {
-      std::printf("tone-probe %s\n", STAVERLY_VERSION);
+      std::printf("staverly-tone-probe %s\n", STAVERLY_VERSION);
       return 0;
     }
     if (option != "--device") return refuse("unknown option '" + option + "'");
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
       std::unique_ptr<Speaker> speaker = device_only ? audio_open_device() : audio_open();
       if (!speaker) {
         end_if_asked();
-        std::fprintf(stderr, "tone-probe: the sound device cannot be opened\n");
+        std::fprintf(stderr, "staverly-tone-probe: the sound device cannot be opened\n");
         return 3;
       }
       for (int i = first; i + 1 < argc; i += 2) {

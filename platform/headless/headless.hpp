@@ -21,7 +21,9 @@ class HeadlessDisplay : public Display {
  public:
   void present(const Screen& screen) override;
   void set_mode(int mode) override;
+  void suspend() override { ++suspends; }
   int presents = 0;           // how often the program showed its screen
+  int suspends = 0;           // how often the suspend key set the program aside
   std::vector<int> modes;     // every mode set, in order
   Screen last_presented{};    // the screen as last shown
 };

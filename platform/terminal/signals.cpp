@@ -118,13 +118,33 @@ bool signals_take_stop() {
   return true;
 }
 
-void signals_stop_now() {
+namespace {
+
+// Sends SIGTSTP with its default action, the stop, for the time of the call.
+void stop_by(void (*send)()) {
   struct sigaction stop_now {}, ours {};
   stop_now.sa_handler = SIG_DFL;
   sigemptyset(&stop_now.sa_mask);
   sigaction(SIGTSTP, &stop_now, &ours);
-  raise(SIGTSTP);  // sleeps here until continued
+  send();  // sleeps here until continued
   sigaction(SIGTSTP, &ours, nullptr);
+}
+
+}  // namespace
+
+void signals_stop_now() {
+  stop_by([] { raise(SIGTSTP); });
+}
+
+void signals_stop_job() {
+  stop_by([] { kill(0, SIGTSTP); });
+}
+
+bool signals_stop_allowed() {
+  for (int i = 0; i < saved_action_count; ++i) {
+    if (saved_actions[i].sig == SIGTSTP) return saved_actions[i].action.sa_handler != SIG_IGN;
+  }
+  return true;
 }
 
 void crash_restore_prepare(const termios& modes_found, const std::string& reset) {

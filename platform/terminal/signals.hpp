@@ -34,6 +34,13 @@ void signals_note_resize();
 bool signals_take_stop();
 // Stops the program as SIGTSTP does by default; returns once continued.
 void signals_stop_now();
+// Stops the program's process group (its job) as Ctrl-Z in a shell's
+// terminal does; returns once continued. Where no shell could continue it
+// (an orphaned process group), the system does not stop it and this returns
+// at once.
+void signals_stop_job();
+// The program was not started with SIGTSTP ignored.
+bool signals_stop_allowed();
 
 // --- Crash restore ---------------------------------------------------------
 

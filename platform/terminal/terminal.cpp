@@ -45,12 +45,14 @@ class CursesTerminal : public TerminalDevices, public Keyboard, public Display {
   KeyEvent take_key() override;
   void present(const Screen& screen) override;
   void set_mode(int) override { display_.redraw_all(); }
+  void suspend() override;
 
   void close_terminal();
 
  private:
   [[noreturn]] void give_up_start(const char* why);
   void stop_if_asked();
+  void step_aside(void (*stop)());
   void follow_window_size();
   void drop_keys_if_too_small();
   static void take_in_keys(void* terminal) { static_cast<CursesTerminal*>(terminal)->input_.take_in(); }
@@ -182,18 +184,30 @@ void CursesTerminal::close_terminal() {
   signals_restore();
 }
 
-// Stopped from outside: the terminal goes back to the shell as it was while
-// the program sleeps, and the screen comes back when it is continued.
-void CursesTerminal::stop_if_asked() {
-  if (!signals_take_stop()) return;
+// The terminal goes back to the shell as it was while the program sleeps,
+// and the screen comes back when it is continued.
+void CursesTerminal::step_aside(void (*stop)()) {
   endwin();
   crash_restore_arm(false);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes_);
-  signals_stop_now();
+  stop();
   reset_prog_mode();
   crash_restore_arm(true);
   signals_note_resize();  // the window may have changed meanwhile
   display_.redraw_all();
+}
+
+// Stopped from outside (kill -TSTP).
+void CursesTerminal::stop_if_asked() {
+  if (signals_take_stop()) step_aside(signals_stop_now);
+}
+
+// The suspend key stops the program's whole job, as Ctrl-Z does in a shell's
+// terminal, so that a `make run` or a script that started it stops with it
+// and the shell takes the terminal back. Started with suspending refused
+// (SIGTSTP ignored), the key does nothing.
+void CursesTerminal::suspend() {
+  if (open_ && signals_stop_allowed()) step_aside(signals_stop_job);
 }
 
 void CursesTerminal::follow_window_size() {

@@ -2,8 +2,10 @@
 #include "platform/window/window.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -24,6 +26,66 @@ constexpr uint32_t LIT = 0xFFFFFFFF;   // white, the one colour of the graphics 
 constexpr uint32_t DARK = 0xFF000000;
 constexpr int ASPECT_W = 4, ASPECT_H = 3;  // the shape of the display the screen was made for
 
+// What the libraries under SDL write to standard error while the video
+// system starts (a display library's complaint about a missing runtime
+// folder, say) is held back, so that the program's own message comes first
+// when there is no window to be had; when there is, it is written out as it
+// came.
+class HeldStandardError {
+ public:
+  HeldStandardError() {
+    std::fflush(stderr);
+    held_ = std::tmpfile();
+    saved_ = held_ != nullptr ? ::dup(STDERR_FILENO) : -1;
+    if (saved_ < 0 || ::dup2(::fileno(held_), STDERR_FILENO) < 0) give_back();
+  }
+  ~HeldStandardError() { write_out(); }
+  HeldStandardError(const HeldStandardError&) = delete;
+  HeldStandardError& operator=(const HeldStandardError&) = delete;
+
+  // Standard error as it was; what was held, for the caller to place.
+  std::string give_back() {
+    std::string text;
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+      saved_ = -1;
+    }
+    if (held_ != nullptr) {
+      std::rewind(held_);
+      char chunk[512];
+      for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, held_)) > 0;) text.append(chunk, n);
+      std::fclose(held_);
+      held_ = nullptr;
+    }
+    return text;
+  }
+
+  void write_out() {
+    const std::string text = give_back();
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stderr);
+  }
+
+ private:
+  std::FILE* held_ = nullptr;
+  int saved_ = -1;
+};
+
+// The program's own reason first, then what the libraries said, each of
+// their lines indented under it.
+std::runtime_error no_window(const std::string& why, const std::string& libraries_said) {
+  std::string message = "cannot open a window: " + why;
+  size_t start = 0;
+  while (start < libraries_said.size()) {
+    size_t end = libraries_said.find('\n', start);
+    if (end == std::string::npos) end = libraries_said.size();
+    if (end > start) message += "\n  " + libraries_said.substr(start, end - start);
+    start = end + 1;
+  }
+  return std::runtime_error(message);
+}
+
 class SdlWindow final : public WindowDevices, private Keyboard, private Display {
  public:
   explicit SdlWindow(const char* title) : title_(title) {
@@ -31,9 +93,11 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
     // signal), not as a closed window: SDL must not turn them into a quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     ending_.emplace();
+    HeldStandardError held;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      const std::string why = SDL_GetError();
       ending_.reset();
-      throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+      throw no_window(why, held.give_back());
     }
     // Without a display SDL falls back to drawing nowhere: the program would
     // wait for keys from a window no one can see. Only when asked for.
@@ -43,8 +107,9 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
     if (invisible && (asked == nullptr || *asked == '\0')) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       ending_.reset();
-      throw std::runtime_error("cannot open a window: no X11 or Wayland display could be reached");
+      throw no_window("no X11 or Wayland display could be reached", held.give_back());
     }
+    held.write_out();
     // An ending asked while the program waits for an event wakes the wait.
     watch_.emplace([] {
       SDL_Event wake{};
@@ -111,6 +176,13 @@ class SdlWindow final : public WindowDevices, private Keyboard, private Display 
   }
 
   void set_note_font(const NoteFontTable& table) override { note_font_ = table; }
+
+  // A window program is not stopped: its window is put out of the way (the
+  // desktop's own way of setting a program aside), and the program goes on
+  // waiting for a key; shown again, the window is drawn as it was.
+  void suspend() override {
+    if (window_ != nullptr) SDL_MinimizeWindow(window_);
+  }
 
   Shot shot() override {
     Shot shot;

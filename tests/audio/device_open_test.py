@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""tone-probe with a sound device that never opens: SDL's disk driver
+"""staverly-tone-probe with a sound device that never opens: SDL's disk driver
 writing into a pipe nobody reads, so that its open waits for ever. The
 device is given up after two seconds for the silent speaker, which keeps the
 tones' time; --device, which insists on the device, fails with code 3; and

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""What the speaker really plays: tone-probe plays a short tune through SDL's
+"""What the speaker really plays: staverly-tone-probe plays a short tune through SDL's
 disk driver, which writes every frame handed to the device to a file (48000 Hz,
 mono, signed 16-bit little-endian). Each tone must sound at its frequency for
 exactly its ticks x 480 frames, the rest between them must be silent, and no
@@ -64,7 +64,7 @@ def main():
         args = [probe, "--device"] + [str(v) for tone in TUNE for v in tone]
         result = subprocess.run(args, env=env, capture_output=True, text=True, timeout=60)
         if result.returncode != 0:
-            fail("tone-probe could not play through SDL's disk driver (exit %d): %s"
+            fail("staverly-tone-probe could not play through SDL's disk driver (exit %d): %s"
                  % (result.returncode, result.stderr.strip()))
         if not os.path.exists(recording):
             fail("SDL's disk driver wrote no recording")

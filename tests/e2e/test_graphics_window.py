@@ -37,12 +37,13 @@ class GraphicsWindowTest(unittest.TestCase):
         return subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=TIMEOUT,
                               stdout=subprocess.PIPE, text=True).stdout
 
-    def start(self, program):
-        proc = subprocess.Popen([program], cwd=self.work, env=self.env,
+    def start(self, program, *args, env=None):
+        proc = subprocess.Popen([program, *args], cwd=self.work, env=env or self.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.addCleanup(proc.stderr.close)
         self.addCleanup(lambda: proc.poll() is None and proc.kill())
-        window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^staverly-graphics$").split()[0]
+        # The window is titled as the desktop lists the program.
+        window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Staverly$").split()[0]
         return proc, window
 
     def keys(self, window, *names):
@@ -113,6 +114,37 @@ class GraphicsWindowTest(unittest.TestCase):
             self.assertEqual(f.read(), struct.pack("<4H", 330, 28, 349, 28))
         self.assertIn("staverly-graphics: the unsaved song was kept in " + os.path.join(kept, names[0]),
                       proc.stderr.read())
+
+    def test_started_as_the_desktop_starts_it_songs_go_to_the_music_folder(self):
+        # --music-folder, as the desktop entry starts the program: the songs
+        # folder is made in the music folder and the program works there; a
+        # folder that cannot be made is named, and songs stay where it started.
+        for case in ("made", "cannot be made"):
+            with self.subTest(case):
+                home = os.path.join(self.work, "home-" + case.replace(" ", "-"))
+                os.mkdir(home)
+                if case == "cannot be made":
+                    with open(os.path.join(home, "Music"), "w") as f:
+                        f.write("a file where the folder would be")
+                env = dict(self.env, HOME=home)
+                for name in ("XDG_MUSIC_DIR", "XDG_CONFIG_HOME"):
+                    env.pop(name, None)
+                proc, window = self.start(PROGRAMS["graphics"], "--music-folder", env=env)
+                self.keys(window, "3")
+                self.line(window, "tune")
+                folder = os.path.join(home, "Music", "Staverly") if case == "made" else self.work
+                saved = os.path.join(folder, "tune.sng")
+                wait_until(lambda: os.path.exists(saved), "the song in " + folder)
+                self.keys(window, "5")
+                self.assertEqual(proc.wait(timeout=TIMEOUT), 0)
+                said = proc.stderr.read()
+                if case == "made":
+                    self.assertEqual(said, "")
+                    self.assertFalse(os.path.exists(os.path.join(self.work, "tune.sng")))
+                else:
+                    self.assertIn("staverly-graphics: cannot work in the songs folder %s/Music/Staverly: "
+                                  "Not a directory; songs are kept in the current folder" % home, said)
+                    os.remove(saved)
 
     def test_without_the_note_font_the_program_says_so_and_does_not_start(self):
         lonely = os.path.join(self.work, "bin")

@@ -215,7 +215,8 @@ class FilesTest(unittest.TestCase):
         version = staverly("--version")
         self.assertRegex(version.stdout.decode(), r"^staverly \d+\.\d+\.\d+\n$")
         help_text = staverly("--help").stdout.decode()
-        manual_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "man", "staverly.1")
+        # The manual as the build fills it in (version and date), beside the programs.
+        manual_path = os.path.join(os.path.dirname(PROGRAMS["staverly"]), "man", "staverly.1")
         manual = read(manual_path).decode()
         for word in sorted(set(re.findall(r"--[a-z]+", help_text)) | {"play", "export", "import", "info"}):
             self.assertIn(word.replace("-", r"\-"), manual, "the manual page lacks " + word)

@@ -21,7 +21,17 @@ from harness import TIMEOUT, Terminal, VirtualDisplay, wait_until  # noqa: E402
 
 ARGS = None  # --cmake, --build, --source, --version from the command line
 EDITORS = ("staverly-text", "staverly-graphics", "staverly-compact")
-PROGRAMS = ("staverly",) + EDITORS + ("tone-probe",)
+PROGRAMS = ("staverly",) + EDITORS + ("staverly-tone-probe",)
+APPSTREAM_ID = "example.staverly.staverly"
+
+
+def release_date():
+    """The day of the changelog's newest entry, as the manuals give it."""
+    months = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec".split()
+    with open(os.path.join(ARGS.source, "docs", "changelog")) as f:
+        signature = next(line for line in f if line.startswith(" -- "))
+    day, month, year = re.search(r", (\d+) (\w\w\w) (\d{4}) ", signature).groups()
+    return "%s-%02d-%02d" % (year, months.index(month) + 1, int(day))
 
 
 def icon_pixels(source):
@@ -68,8 +78,14 @@ class InstalledTest(unittest.TestCase):
                 self.assertTrue(os.access(self.path("bin", program), os.X_OK))
                 self.assertTrue(os.path.isfile(self.path("share", "man", "man1", program + ".1.gz")))
         self.assertEqual(os.path.getsize(self.path("share", "staverly", "exnotes.fnt")), 1024)
-        for doc in ("README.md", "copyright", "changelog.gz"):
-            self.assertTrue(os.path.isfile(self.path("share", "doc", "staverly", doc)), doc)
+        # The user's README, short and compressed, not the developers' one.
+        self.assertEqual(sorted(os.listdir(self.path("share", "doc", "staverly"))),
+                         ["README.gz", "changelog.gz", "copyright"])
+        with gzip.open(self.path("share", "doc", "staverly", "README.gz"), "rt") as f:
+            readme = f.read()
+        self.assertLess(len(readme.splitlines()), 80)
+        for words in ("Your first tune", '"[1]  Create a song"', "MIT licence", "Alt+Z"):
+            self.assertIn(words, readme)
         self.assertTrue(os.path.isfile(self.path("share", "applications", "staverly-graphics.desktop")))
         self.assertTrue(os.path.isfile(self.path("share", "icons", "hicolor", "scalable", "apps", "staverly.svg")))
 
@@ -80,12 +96,11 @@ class InstalledTest(unittest.TestCase):
                 self.assertEqual((proc.returncode, proc.stdout, proc.stderr),
                                  (0, "%s %s\n" % (program, ARGS.version), ""))
                 with gzip.open(self.path("share", "man", "man1", program + ".1.gz"), "rt") as f:
-                    title = next((line for line in f if not line.startswith('.\\"')), "")
-                # A manual that names a version names this one.
-                source = re.match(r'^\.TH \S+ 1 "[^"]*" "([^"]*)"', title)
-                self.assertIsNotNone(source, title)
-                if re.search(r"[0-9]", source.group(1)):
-                    self.assertEqual(source.group(1), "staverly " + ARGS.version)
+                    title = next(line for line in f if line.startswith(".TH"))
+                # Every manual names this version and the day it was made.
+                header = re.match(r'^\.TH \S+ 1 "([^"]*)" "([^"]*)"', title)
+                self.assertIsNotNone(header, title)
+                self.assertEqual(header.groups(), (release_date(), "staverly " + ARGS.version))
         with gzip.open(self.path("share", "doc", "staverly", "changelog.gz"), "rt") as f:
             self.assertTrue(f.readline().startswith("staverly (%s) " % ARGS.version))
 
@@ -93,12 +108,12 @@ class InstalledTest(unittest.TestCase):
         sections = ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "EXIT STATUS")
         # What each manual must tell: the keys, the files and the environment the program reads.
         tells = {
-            "staverly-text": ("EDITOR KEYS", "KEY SUMMARY", "FILES", "NAME.sng", "TERM", "ESCDELAY",
-                              "SDL_AUDIODRIVER"),
+            "staverly-text": ("YOUR FIRST TUNE", "[1]  Create a song", "EDITOR KEYS", "KEY SUMMARY", "Alt+Z",
+                              "FILES", "NAME.sng", "TERM", "ESCDELAY", "SDL_AUDIODRIVER"),
             "staverly-compact": ("EDITOR KEYS", "FILES", "NAME.sng", "TERM", "ESCDELAY", "SDL_AUDIODRIVER"),
             "staverly-graphics": ("EDITOR KEYS", "FILES", "NAME.sng", "exnotes.fnt", "SDL_VIDEODRIVER",
                                   "SDL_AUDIODRIVER"),
-            "tone-probe": ("SDL_AUDIODRIVER", "EXAMPLES"),
+            "staverly-tone-probe": ("SDL_AUDIODRIVER", "EXAMPLES"),
             "staverly": (),
         }
         env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80", MANROFFSEQ="")
@@ -126,9 +141,36 @@ class InstalledTest(unittest.TestCase):
         with open(entry) as f:
             fields = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
         self.assertEqual(fields["Categories"], "AudioVideo;Audio;Music;")
+        # It opens the program in the songs folder, and says so.
+        self.assertEqual(fields["Exec"], "staverly-graphics --music-folder")
+        self.assertIn("Music/Staverly", fields["Comment"])
         self.assertTrue(os.access(self.path("bin", fields["Exec"].split()[0]), os.X_OK))
         self.assertTrue(os.path.isfile(self.path("share", "icons", "hicolor", "scalable", "apps",
                                                  fields["Icon"] + ".svg")))
+
+    def test_the_appstream_metadata_validates_and_names_the_desktop_entry(self):
+        metainfo = self.path("share", "metainfo", APPSTREAM_ID + ".metainfo.xml")
+        with open(metainfo) as f:
+            text = f.read()
+        self.assertIn("<id>%s</id>" % APPSTREAM_ID, text)
+        self.assertIn('<launchable type="desktop-id">staverly-graphics.desktop</launchable>', text)
+        self.assertIn('<release version="%s" date="%s"/>' % (ARGS.version, release_date()), text)
+        self.assertIn("<project_license>MIT</project_license>", text)
+        if shutil.which("appstreamcli") is None:
+            self.skipTest("appstreamcli is not installed (appstream)")
+        proc = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo],
+                              capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(proc.returncode, 0, proc.stdout + proc.stderr)
+        # Nothing above information: no warning, no error, no pedantic note.
+        self.assertNotRegex(proc.stdout, r"(?m)^[EWP]: ", proc.stdout)
+
+    def test_the_installed_programs_carry_no_compiler_comment(self):
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                sections = subprocess.run(["readelf", "-S", "--wide", self.path("bin", program)],
+                                          capture_output=True, text=True, check=True, timeout=TIMEOUT).stdout
+                self.assertIn(".text", sections)
+                self.assertNotIn(".comment", sections)
 
     def test_the_text_builds_run_from_the_prefix(self):
         for program in ("staverly-text", "staverly-compact"):
@@ -145,7 +187,20 @@ class InstalledTest(unittest.TestCase):
                 proc = self.run_installed(program, "--no-such-option")
                 self.assertEqual(proc.returncode, 64)
                 self.assertEqual(proc.stdout, "")
-                self.assertEqual(proc.stderr.splitlines()[-1], "Try '%s --help' for more information." % program)
+                self.assertEqual(proc.stderr.splitlines(),
+                                 ["%s: unknown option '--no-such-option'" % program,
+                                  "Try '%s --help' for more information." % program])
+
+    def test_every_program_takes_h_and_words_its_help_alike(self):
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                short = self.run_installed(program, "-h")
+                long = self.run_installed(program, "--help")
+                self.assertEqual((short.returncode, short.stderr), (0, ""))
+                self.assertEqual(short.stdout, long.stdout)
+                self.assertRegex(short.stdout, r"(?m)^\s+-h, --help\s+show this help and exit$")
+                self.assertRegex(short.stdout, r"(?m)^\s+--version\s+show the .*version and exit$")
+                self.assertNotIn(" and end\n", short.stdout)
 
     def test_the_graphics_build_finds_the_installed_font_and_shows_its_title_and_icon(self):
         # Neither the directory it starts from nor its own holds a font.
@@ -172,14 +227,14 @@ class InstalledTest(unittest.TestCase):
                 if proc.poll() is not None:
                     raise AssertionError("the program ended: " + proc.stderr.read())
                 found[:] = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                           "^staverly-graphics$"], env=env,
+                                           "^Staverly$"], env=env,
                                           capture_output=True, text=True, timeout=TIMEOUT).stdout.split()
                 return bool(found)
 
             wait_until(window_shown, "the window")
             window = found[0]
             properties = xtool("xprop", "-id", window, "WM_NAME", "WM_CLASS")
-            self.assertIn('WM_NAME(STRING) = "staverly-graphics"', properties)
+            self.assertIn('WM_NAME(STRING) = "Staverly"', properties)
             # The desktop entry's StartupWMClass ties the window to the entry.
             self.assertIn('WM_CLASS(STRING) = "staverly-graphics", "staverly-graphics"', properties)
             icon = xtool("xprop", "-id", window, "-f", "_NET_WM_ICON", "32c", "=$0+\n", "_NET_WM_ICON")

@@ -33,7 +33,7 @@ const char* const summary_rows[25] = {
     "      O - change octave                      T - change time signature",
     "      M - force measure end                  ? - help (this screen)",
     "      space - hear a note (test)             | - draw vertical divider",
-    "",
+    "      Alt+Z - suspend to the shell",
     "                                   *Editing*",
     "   left arrow - back 1, decrease count    right arrow - ahead 1, increase count",
     "   Ctrl+left arrow - skip back 1          Ctrl+right arrow - skip ahead 1",

@@ -72,7 +72,10 @@ TEST(EditorCommandLine, EachWordIsAnsweredOrRefusedAndTheFirstAnswerCounts) {
       {{"--version", "--help"}, VERSION, ""},
       {{"--help", "--bogus"}, HELP, ""},  // an answer ends the reading
       {{"--bogus", "--help"}, REFUSED, "unknown option '--bogus'"},
-      {{"-h"}, REFUSED, "unknown option '-h'"},
+      {{"-h"}, HELP, ""},
+      {{"-h", "--bogus"}, HELP, ""},
+      {{"-H"}, REFUSED, "unknown option '-H'"},
+      {{"-hh"}, REFUSED, "unknown option '-hh'"},
       {{"--help=all"}, REFUSED, "unknown option '--help=all'"},
       {{"--HELP"}, REFUSED, "unknown option '--HELP'"},
       {{"-"}, REFUSED, "unknown option '-'"},
@@ -111,17 +114,34 @@ TEST(EditorCommandLine, EachWordIsAnsweredOrRefusedAndTheFirstAnswerCounts) {
   }
 }
 
+TEST(EditorCommandLine, TheWindowBuildAloneTakesTheMusicFolderOption) {
+  const EditorCommand window = read(graphics_profile, {"--music-folder"});
+  EXPECT_TRUE(window.run);
+  EXPECT_TRUE(window.music_folder);
+  EXPECT_NE(read(graphics_profile, {"--help"}).to_stdout.find("  --music-folder "), std::string::npos);
+  for (const BuildProfile* profile : {&text_profile, &compact_profile}) {
+    SCOPED_TRACE(profile->program_name);
+    const EditorCommand terminal = read(*profile, {"--music-folder"});
+    EXPECT_FALSE(terminal.run);
+    EXPECT_EQ(terminal.exit_code, USAGE_EXIT_CODE);
+    EXPECT_EQ(terminal.to_stderr.rfind(std::string(profile->program_name) + ": unknown option '--music-folder'", 0), 0u);
+    EXPECT_EQ(read(*profile, {"--help"}).to_stdout.find("--music-folder"), std::string::npos);
+  }
+  EXPECT_FALSE(read(graphics_profile, {}).music_folder);
+}
+
 TEST(EditorCommandLine, HelpFitsTheScreenAndNamesWhatEachBuildHas) {
   struct Case {
     const BuildProfile* profile;
     bool key_summary;           // "? /" is listed
     bool terminal_alternatives; // the stand-ins for keys a terminal keeps
     const char* display;
+    const char* suspend;        // what the suspend key does
   };
   const Case cases[] = {
-      {&text_profile, true, true, "in this terminal."},
-      {&graphics_profile, false, false, "in a window."},
-      {&compact_profile, false, true, "in this terminal."},
+      {&text_profile, true, true, "in this terminal.", "Alt+Z anywhere: suspend (the shell's fg resumes)"},
+      {&graphics_profile, false, false, "in a window.", "Alt+Z anywhere: minimise the window"},
+      {&compact_profile, false, true, "in this terminal.", "Alt+Z anywhere: suspend (the shell's fg resumes)"},
   };
   for (const Case& c : cases) {
     const std::string name = c.profile->program_name;
@@ -130,13 +150,21 @@ TEST(EditorCommandLine, HelpFitsTheScreenAndNamesWhatEachBuildHas) {
     const std::vector<std::string> lines = lines_of(help);
     EXPECT_LE(lines.size(), 26u);
     for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
-    for (const char* option : {"  --help ", "  --version ", "  --recover "}) {
+    for (const char* option : {"  -h, --help ", "  --version ", "  --recover "}) {
       EXPECT_NE(help.find(option), std::string::npos);
     }
+    // One wording for every option that answers and ends.
+    for (const std::string& line : lines) {
+      if (line.starts_with("  -h, --help ") || line.starts_with("  --version ") || line.starts_with("  --recover ")) {
+        EXPECT_TRUE(line.ends_with(" and exit")) << line;
+      }
+    }
+    EXPECT_EQ(help.find(" and end"), std::string::npos);
     for (const char* key : {"F1 F3 F5 F7 F9 Shift+F9", "Ins Del", "Esc", "Q ", "Ctrl+Z Ctrl+Y", "H ", "L ", "W "}) {
       EXPECT_NE(help.find(key), std::string::npos) << key;
     }
     EXPECT_NE(help.find(c.display), std::string::npos);
+    EXPECT_NE(help.find(c.suspend), std::string::npos);
     EXPECT_EQ(help.find("\n  ? /") != std::string::npos, c.key_summary);
     EXPECT_EQ(help.find("Alt+1 ... Alt+0 for F1 ... F10") != std::string::npos, c.terminal_alternatives);
     EXPECT_NE(help.find(name + "(1)"), std::string::npos);  // the manual
