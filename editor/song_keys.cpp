@@ -73,7 +73,7 @@ void open_from_editor() {
       prompt_rows_close();
       stave_show_song(MarkShown::YES, ViewAt::AS_TYPED, MarkRowAt::LAST_ENTRY);
       if (entries > song_count) {
-        status_notice("Kept " + std::to_string(song_count) + " of " + std::to_string(entries) + " entries");
+        status_notice(song_kept_in_part_text());
       }
       return;
     }

@@ -220,4 +220,48 @@ TEST_F(SongOpen, ASongLongerThanTheBuildHoldsIsKeptInPartAndSaidSo) {
   EXPECT_EQ(s->text_at(17, 30, 19), "Enter your choice: ");
 }
 
+TEST_F(SongOpen, ASongLongerThanTheBuildHoldsLoadedAtTheMenusIsSaidAndNotSavedOverUnasked) {
+  // Played with "[2]" or altered with "[4]", a song longer than the build
+  // holds is cut as the editor cuts it: said with both counts, and the
+  // shorter song saved over its file only after Y.
+  std::vector<uint16_t> pitch(2100, 440), duration(2100, 1);
+  SongDirTest::write_bytes("long.sng", encode_song(pitch, duration));
+  SongDirTest::write_bytes("short.sng", encode_song(std::vector<uint16_t>(5, 440), std::vector<uint16_t>(5, 1)));
+  constexpr std::string_view KEPT = "Kept 2047 of 2100 entries";
+  constexpr std::string_view QUESTION = "The file holds 2100 entries, the song 2047: replace it (Y/N)? ";
+  {
+    Session s(compact_profile);
+    s.keys("2");
+    s.type_line("long");  // played, then "Enter song: " again
+    EXPECT_EQ(s.text_at(23, 5, static_cast<int>(KEPT.size())), KEPT);
+    s.type_line("short");  // said until the next song is loaded
+    EXPECT_EQ(s.row_text(23), "");
+  }
+  {
+    Session s(compact_profile);
+    s.keys("4");
+    s.type_line("long");
+    EXPECT_EQ(s.text_at(12, 31, static_cast<int>(KEPT.size())), KEPT);
+    s.keys("4");
+    s.type_line("long");
+    EXPECT_EQ(s.text_at(23, 5, static_cast<int>(QUESTION.size())), QUESTION);
+    s.type_line("n");
+    EXPECT_EQ(SongDirTest::read_bytes("long.sng").size(), 2100u * 4);
+    // Refused, the song stays on offer at the menu; Y replaces the file.
+    EXPECT_EQ(s.text_at(14, 31, 19), "Enter your choice: ");
+    s.keys("4");
+    s.type_line("long");
+    s.type_line("y");
+    EXPECT_EQ(SongDirTest::read_bytes("long.sng").size(), 2047u * 4);
+  }
+  // A song that fits says nothing and saves without a question.
+  Session s(compact_profile);
+  s.keys("4");
+  s.type_line("short");
+  EXPECT_EQ(s.row_text(12), "");
+  s.keys("4");
+  s.type_line("short");
+  EXPECT_EQ(s.text_at(22, 5, 12), "Enter song: ");
+}
+
 }  // namespace
