@@ -65,7 +65,7 @@ bool song_save() {
   con_puts("Enter song name to save: ");
   const std::string name = read_song_name();
   const std::string path = song_file_name(name);
-  if (!song_save_over_cut_file_confirmed(path, MESSAGE_ROW, MESSAGE_COL)) return false;
+  if (!song_save_over_cut_file_confirmed(path, song_count, MESSAGE_ROW, MESSAGE_COL)) return false;
   const WriteOutcome outcome = write_file_replacing(path, song_file_bytes());
   if (outcome.written()) {
     song_saved_to(path);
@@ -80,14 +80,14 @@ std::string song_kept_in_part_text() {
   return "Kept " + std::to_string(song_count) + " of " + std::to_string(song_file_cut_from) + " entries";
 }
 
-bool song_save_over_cut_file_confirmed(const std::string& path, int16_t row, int16_t col) {
-  if (song_file_cut_from <= song_count || !same_file(path, song_file_path)) return true;
+bool song_save_over_cut_file_confirmed(const std::string& path, int32_t entries, int16_t row, int16_t col) {
+  if (song_file_cut_from <= entries || !same_file(path, song_file_path)) return true;
   // The song was cut to what this build holds when it was opened: saved over
   // its file it would lose the rest, so only a Y replaces it.
   con_goto(row, col);
   con_clear_eol();
   const std::string question = "The file holds " + std::to_string(song_file_cut_from) + " entries, the song " +
-                               std::to_string(song_count) + ": replace it (Y/N)? ";
+                               std::to_string(entries) + ": replace it (Y/N)? ";
   con_puts(question.c_str());
   char answer = 0;
   prompt_read("%c", &answer);

@@ -11,10 +11,10 @@
 // fails says why at the prompt area, waits for a key and returns false; the
 // song in memory and any song already on disk are kept.
 bool song_save();
-// Before a save to path: true when it may go ahead. A song cut to fit when it
-// was opened is not saved over its longer file unless the user answers Y to a
-// question asked at (row, col).
-bool song_save_over_cut_file_confirmed(const std::string& path, int16_t row, int16_t col);
+// Before a save of `entries` entries to path: true when it may go ahead. A
+// song cut to fit when it was opened is not saved over its longer file unless
+// the user answers Y to a question asked at (row, col).
+bool song_save_over_cut_file_confirmed(const std::string& path, int32_t entries, int16_t row, int16_t col);
 // "Kept N of M entries": what a song cut to fit when it was opened or loaded
 // says, N the entries kept, M those its file holds.
 std::string song_kept_in_part_text();

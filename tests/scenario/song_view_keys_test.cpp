@@ -183,7 +183,8 @@ TEST_F(SongViewKeys, CtrlOOfASongLongerThanTheBuildHoldsSaysSoAndCtrlSAsksBefore
   e.type_line("long.sng");
   EXPECT_EQ(song_count, 2047);
   EXPECT_EQ(e.s.text_at(0, 22, 25), "Kept 2047 of 3000 entries");
-  e.keys("<C-s>");
+  // The count moved back: Ctrl+S still saves every entry, as the question says.
+  e.keys("<Left> <Left> <C-s>");
   EXPECT_EQ(e.s.text_at(19, 5, 62), "The file holds 3000 entries, the song 2047: replace it (Y/N)? ");
   e.type_line("n");
   EXPECT_EQ(read_bytes("long.sng"), bytes);
