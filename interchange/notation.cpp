@@ -231,7 +231,6 @@ Tempo choose_tempo(const Fraction& whole, const Fraction& main_beat, bool whole_
 struct Plan {
   std::vector<int64_t> grains;
   size_t untimed = 0;
-  double worst_miss = 0;  // ticks from the song's time, of the notes not within half a tick
   int64_t cost = 0;
 };
 
@@ -262,8 +261,6 @@ Plan plan_lengths(const std::vector<uint16_t>& ticks, const Fraction& whole_tick
     } else {
       end = std::max(static_cast<int64_t>((2 * t * GRAINS * q + p) / (2 * p)), at + 1);
       ++plan.untimed;
-      const double miss = std::abs(static_cast<double>(end) * whole_ticks.value() / GRAINS - static_cast<double>(target));
-      plan.worst_miss = std::max(plan.worst_miss, miss);
     }
     plan.grains.push_back(end - at);
     plan.cost += grain_cost(end - at);
@@ -355,7 +352,6 @@ Notation notate(const Notes& notes, const NotationOptions& options, bool whole_n
   notation.beats_per_minute = tempo->per_minute;
   notation.whole_ticks = tempo->whole_ticks;
   notation.counts.untimed = plan.untimed;
-  notation.counts.worst_miss = plan.worst_miss;
 
   std::vector<Fraction> lengths;
   std::map<std::pair<int64_t, int64_t>, size_t> value_counts;

@@ -25,7 +25,6 @@ struct NotationCounts {
   size_t silent = 0;     // notes of no ticks, which no note value holds: left out
   size_t unwritable = 0; // sounding notes outside the keys a staff reaches (MIDI keys 0-127): rests
   size_t untimed = 0;    // notes whose end could not be kept within half a tick of the song's
-  double worst_miss = 0; // the farthest of those from the song's time, in ticks
 };
 
 // A note's name: letter, octave and alteration, and how far the song's
