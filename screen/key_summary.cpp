@@ -18,9 +18,10 @@ struct HelpText {
   const char* text;
 };
 
-// The summary, row by row and left to right. Rows 2, 10 and 24 stay empty;
-// keys added since take places its screen left blank (row 17, under the
-// other controls).
+// The summary, row by row and left to right. Rows 2 and 10 stay empty;
+// keys added since take places its screen left blank: row 17 under the
+// other controls, and row 23 beside "...Hit Any Key..." and row 24 under it
+// for the keys that edit the song where the mark stands.
 constexpr HelpText help_texts[] = {
     {0, 35, "*Set Key*"},
     {1, 0, "S - set sharp (key)"},
@@ -57,6 +58,7 @@ constexpr HelpText help_texts[] = {
     {16, 6, "space - hear a note (test)"},
     {16, 45, "| - draw vertical divider"},
     {17, 6, "Alt+Z - suspend to the shell"},
+    {17, 45, "Ctrl+O - open, Ctrl+S - save song"},
     {18, 35, "*Editing*"},
     {19, 3, "left arrow - back 1, decrease count"},
     {19, 42, "right arrow - ahead 1, increase count"},
@@ -66,6 +68,10 @@ constexpr HelpText help_texts[] = {
     {21, 42, "E - set end of defined block"},
     {22, 3, "Ins - insert defined block"},
     {22, 42, "Del - delete defined block"},
+    {23, 3, "I - insert note before mark"},
+    {23, 50, "D - delete note at mark"},
+    {24, 3, "Ctrl+L - draw stave from song"},
+    // Last, so that the cursor waits after it.
     {23, 31, "...Hit Any Key..."},
 };
 

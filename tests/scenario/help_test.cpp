@@ -33,14 +33,14 @@ const char* const summary_rows[25] = {
     "      O - change octave                      T - change time signature",
     "      M - force measure end                  ? - help (this screen)",
     "      space - hear a note (test)             | - draw vertical divider",
-    "      Alt+Z - suspend to the shell",
+    "      Alt+Z - suspend to the shell           Ctrl+O - open, Ctrl+S - save song",
     "                                   *Editing*",
     "   left arrow - back 1, decrease count    right arrow - ahead 1, increase count",
     "   Ctrl+left arrow - skip back 1          Ctrl+right arrow - skip ahead 1",
     "   B - set beginning of defined block     E - set end of defined block",
     "   Ins - insert defined block             Del - delete defined block",
-    "                               ...Hit Any Key...",
-    "",
+    "   I - insert note before mark ...Hit Any Key...  D - delete note at mark",
+    "   Ctrl+L - draw stave from song",
 };
 
 void expect_summary(const Session& s) {
