@@ -19,7 +19,7 @@ namespace {
 
 constexpr int16_t START_ROW = STAVE_BOTTOM_LINE_ROW;
 constexpr int16_t START_COL = STAVE_FIRST_COL;
-// Near the top the cursor keeps clear of the selection indicator.
+// Near the top the mark keeps clear of the selection indicator.
 constexpr int16_t INDICATOR_CLEAR_COL = STAVE_INDICATOR_LAST_COL + 1;
 // Ctrl+Z and Ctrl+Y, as their control codes arrive: undo and redo.
 constexpr uint8_t UNDO_KEY = 26;
@@ -60,34 +60,25 @@ const ValueKey* value_key(uint8_t code) {
   return nullptr;
 }
 
-bool can_step_right() { return cursor_col < STAVE_LAST_STEP_COL; }
+bool can_step_right() { return mark_col < STAVE_LAST_STEP_COL; }
 
 // The console cursor back on the mark's cell.
-void goto_mark() { con_goto(cursor_row, cursor_col); }
-
-// After a prompt or the help screen moved the console cursor away.
-void redraw_mark() {
-  goto_mark();
-  stave_move_cursor(cursor_row, cursor_col);
-}
-
-void move_mark() { stave_move_cursor(cursor_row, cursor_col); }
+void goto_mark() { con_goto(mark_row, mark_col); }
 
 void show_count() { status_show_count_stepped(song_count); }
 
-void cursor_up() {
-  if (cursor_row <= STAVE_HIGHEST_MARK_ROW) {
-    cursor_row = START_ROW;
-  } else {
-    if (cursor_row <= STAVE_CLEAR_OF_INDICATOR_ROW && cursor_col < STAVE_INDICATOR_LAST_COL) cursor_col = INDICATOR_CLEAR_COL;
-    --cursor_row;
+void mark_up() {
+  if (mark_row <= STAVE_HIGHEST_MARK_ROW) {
+    stave_move_mark(START_ROW, mark_col);
+    return;
   }
-  move_mark();
+  int16_t col = mark_col;
+  if (mark_row <= STAVE_CLEAR_OF_INDICATOR_ROW && col < STAVE_INDICATOR_LAST_COL) col = INDICATOR_CLEAR_COL;
+  stave_move_mark(static_cast<int16_t>(mark_row - 1), col);
 }
 
-void cursor_down() {
-  cursor_row = cursor_row < STAVE_BOTTOM_ROW ? static_cast<int16_t>(cursor_row + 1) : STAVE_TOP_LINE_ROW;
-  move_mark();
+void mark_down() {
+  stave_move_mark(mark_row < STAVE_BOTTOM_ROW ? static_cast<int16_t>(mark_row + 1) : STAVE_TOP_LINE_ROW, mark_col);
 }
 
 // Whether an entry lies after song_count; at the end of the song's room there is none.
@@ -95,22 +86,19 @@ bool entry_ahead() { return song_room_left() > 0 && song_pitch[song_count + 1] !
 
 void back_one_note() {
   // At the left edge, where earlier notes scrolled off, the view goes back.
-  if (cursor_col <= first_col) {
+  if (mark_col <= first_col) {
     song_view_back_at_left_edge();
     return;
   }
-  --cursor_col;
   // Columns without a note (marks, dots, spacing, bar lines) can put the
-  // cursor right of first_col with no note behind it: the count stays at 0.
+  // mark right of first_col with no note behind it: the count stays at 0.
   if (song_count > 0) {
     --song_count;
     song_changed = 1;  // the song saved ends one note earlier
   }
   measure_fill = 0;
   show_count();
-  con_goto(cursor_row, static_cast<int16_t>(cursor_col + 1));
-  stave_move_cursor(cursor_row, static_cast<int16_t>(cursor_col + 1));
-  stave_move_cursor(cursor_row, cursor_col);
+  stave_move_mark(mark_row, static_cast<int16_t>(mark_col - 1));
 }
 
 void ahead_one_note() {
@@ -120,14 +108,11 @@ void ahead_one_note() {
     song_view_ahead_at_right_edge();
     return;
   }
-  ++cursor_col;
   ++song_count;
   song_changed = 1;
   measure_fill = 0;
   show_count();
-  con_goto(cursor_row, static_cast<int16_t>(cursor_col - 1));
-  stave_move_cursor(cursor_row, static_cast<int16_t>(cursor_col - 1));
-  stave_move_cursor(cursor_row, cursor_col);
+  stave_move_mark(mark_row, static_cast<int16_t>(mark_col + 1));
 }
 
 // Rows r - 7 and r + 7 hold the same note an octave away; rows outside the
@@ -140,13 +125,11 @@ void set_key_mark(int16_t row, int16_t sharp, int16_t flat) {
 
 void key_signature(int16_t sharp, int16_t flat, uint8_t glyph) {
   if (!can_step_right()) return;
-  const int16_t r = cursor_row;
+  const int16_t r = mark_row;
   set_key_mark(static_cast<int16_t>(r - 7), sharp, flat);
   set_key_mark(static_cast<int16_t>(r + 7), sharp, flat);
   set_key_mark(r, sharp, flat);
-  con_putc(glyph);
-  ++cursor_col;
-  move_mark();
+  stave_write_over_mark(glyph);
 }
 
 void select_value(const ValueKey& v) {
@@ -166,10 +149,7 @@ void select_dot() {
   if (!can_step_right()) return;  // the dot needs a column of its own
   sel_dotted = 1;
   indicator_show_dotted();
-  goto_mark();
-  con_putc(stave_glyphs().dot);
-  ++cursor_col;
-  move_mark();
+  stave_write_over_mark(stave_glyphs().dot);
 }
 
 void select_accidental(int16_t sharp, int16_t natural, int16_t flat, const char* word) {
@@ -188,27 +168,21 @@ void select_rest() {
   goto_mark();
 }
 
-void force_measure_end() {
-  measure_fill = measure_ticks;
-  --cursor_col;
-  stave_advance_column();
-}
-
 void draw_divider() {
-  if (cursor_col > LAST_DIVIDER_COL) return;
-  move_mark();
+  if (mark_col > LAST_DIVIDER_COL) return;
+  stave_redraw_mark();
   stave_draw_divider();
 }
 
 void change_octave() {
   ask_octave();
   prompt_blank(PROMPT_OCTAVE_ROW, PROMPT_OCTAVE_ROW + 1);
-  redraw_mark();
+  stave_redraw_mark();
 }
 
 void change_time_signature() {
   ask_time_signature();
-  redraw_mark();
+  stave_redraw_mark();
 }
 
 void play() {
@@ -223,13 +197,13 @@ void play() {
     play_song();
   }
   prompt_blank(PROMPT_ASK_ROW, PROMPT_ASK_NEXT_ROW);
-  redraw_mark();
+  stave_redraw_mark();
 }
 
 void show_help() {
   if (!build_profile->has_help) return;
   help_show();
-  redraw_mark();
+  stave_redraw_mark();
 }
 
 enum class Outcome { stay, quit, start_over };
@@ -261,28 +235,18 @@ Outcome carry_out(uint8_t code) {
   }
   const GlyphSet& glyphs = stave_glyphs();
   switch (code) {
-    case key::UP: cursor_up(); break;
-    case key::DOWN: cursor_down(); break;
-    case key::PGUP:
-      cursor_row = STAVE_TOP_LINE_ROW;
-      move_mark();
-      break;
-    case key::PGDN:
-      cursor_row = START_ROW;
-      move_mark();
-      break;
+    case key::UP: mark_up(); break;
+    case key::DOWN: mark_down(); break;
+    case key::PGUP: stave_move_mark(STAVE_TOP_LINE_ROW, mark_col); break;
+    case key::PGDN: stave_move_mark(START_ROW, mark_col); break;
     case key::CTRL_LEFT:
-      if (cursor_col > first_col) {
-        --cursor_col;
-        move_mark();
-      }
+      if (mark_col > first_col) stave_move_mark(mark_row, static_cast<int16_t>(mark_col - 1));
       break;
     case key::CTRL_RIGHT:
       if (!can_step_right()) {
         song_view_scroll_ahead();
       } else if (entry_ahead()) {
-        ++cursor_col;
-        move_mark();
+        stave_move_mark(mark_row, static_cast<int16_t>(mark_col + 1));
       }
       break;
     case key::LEFT: back_one_note(); break;
@@ -296,11 +260,11 @@ Outcome carry_out(uint8_t code) {
     case key::F8: select_accidental(0, 0, 1, "flat"); break;
     case key::F10: select_rest(); break;
     case '+':
-      note_enter(cursor_row);
+      note_enter(mark_row);
       stave_advance_column();
       break;
     case ' ': note_hear(); break;
-    case 'm': case 'M': force_measure_end(); break;
+    case 'm': case 'M': stave_bar_at_mark(); break;
     case '|': case '\\': draw_divider(); break;
     case 'o': case 'O': change_octave(); break;
     case 't': case 'T': change_time_signature(); break;
@@ -352,13 +316,11 @@ void editor_run(EditorStart start) {
   // fresh editor's Q ends them all at once.
   for (;;) {
     if (start == EditorStart::FRESH_STAVE) {
-      cursor_row = START_ROW;
-      cursor_col = START_COL;
       // The mark is placed by reading its cell first: the console cursor
       // still stands wherever the set-up questions left it (beside the time
       // signature, on the frame, in the builds without the help line), and
       // nothing may be written there.
-      stave_place_cursor(START_ROW, START_COL);
+      stave_place_mark(START_ROW, START_COL);
     }
     start = EditorStart::FRESH_STAVE;  // Esc's new song starts on a fresh stave
     // The history belongs to this run: Esc and Q end it.

@@ -45,8 +45,8 @@ void clear_one_shot_flags() { sel_rest = sel_flat = sel_natural = sel_sharp = se
 
 void apply_key_signature() {
   if (sel_natural != 0) return;  // a natural overrides the key signature
-  if (key_flat[cursor_row] != 0) sel_flat = 1;
-  if (key_sharp[cursor_row] != 0) sel_sharp = 1;
+  if (key_flat[mark_row] != 0) sel_flat = 1;
+  if (key_sharp[mark_row] != 0) sel_sharp = 1;
 }
 
 namespace {
@@ -84,11 +84,14 @@ void note_enter(int16_t row) {
 
   status_show_count(song_count);
 
-  stave_erase_column(cursor_col, STAVE_HIGHEST_MARK_ROW);
-  con_goto(row, cursor_col);
+  // The entry is written from the mark's column on; the mark is off the
+  // screen until it stands on the spacing column after the entry.
+  int16_t col = mark_col;
+  stave_erase_column(col, STAVE_HIGHEST_MARK_ROW);
+  con_goto(row, col);
 
   const uint8_t accidental = accidental_glyph(row);
-  const int16_t glyph_col = static_cast<int16_t>(cursor_col + (accidental != 0 ? 1 : 0));
+  const int16_t glyph_col = static_cast<int16_t>(col + (accidental != 0 ? 1 : 0));
   if (accidental != 0) con_putc(accidental);
   // Near the right end the area scrolls until the entry's glyph can stand
   // at the mark's column, with its accidental, dot or key mark left of it.
@@ -97,27 +100,30 @@ void note_enter(int16_t row) {
   const int32_t scrolls = stave_scrolls_to_reach(glyph_col < STAVE_RIGHT_END ? glyph_col : STAVE_RIGHT_END);
   if (scrolls > 0) {
     for (int32_t i = 0; i < scrolls; ++i) {
-      if (i > 0) con_putc(under_cursor);  // the mark must be off the screen while it scrolls
-      stave_scroll_left();  // leaves cursor_col at the mark's column, the console cursor on the mark
+      if (i > 0) stave_take_mark_off();  // the mark must be off the screen while it scrolls
+      stave_scroll_left();  // leaves the mark at its column while the stave scrolls, the console cursor on it
     }
+    col = mark_col;  // the glyph goes over the mark
   } else if (accidental != 0) {
-    cursor_col = static_cast<int16_t>(cursor_col + 1);
-    stave_erase_column(cursor_col, STAVE_HIGHEST_MARK_ROW);
-    con_goto(row, cursor_col);
+    ++col;
+    stave_erase_column(col, STAVE_HIGHEST_MARK_ROW);
+    con_goto(row, col);
   }
 
   con_putc(static_cast<uint8_t>(note_glyph));
+  StaveCell after_glyph{row, static_cast<int16_t>(col + 1)};
   if (build_profile->graphics && upper_glyph != 0) {
     // The stem and flags stand in the cell above the head.
-    con_goto(static_cast<int16_t>(row - 1), cursor_col);
+    con_goto(static_cast<int16_t>(row - 1), col);
     con_putc(static_cast<uint8_t>(upper_glyph));
+    after_glyph.row = static_cast<int16_t>(row - 1);
   }
 
   // The spacing column after the entry, left empty with no mark on it.
-  cursor_col = static_cast<int16_t>(cursor_col + 1);
-  stave_move_cursor(row, cursor_col);
-  stave_erase_column(cursor_col, STAVE_HIGHEST_MARK_ROW);
-  con_goto(row, cursor_col);
+  const auto spacing = static_cast<int16_t>(col + 1);
+  stave_move_mark_after_write(after_glyph, row, spacing);
+  stave_erase_column(spacing, STAVE_HIGHEST_MARK_ROW);
+  con_goto(row, spacing);
 
   try {
     play_tone(song_pitch[song_count], song_duration[song_count]);
@@ -172,7 +178,7 @@ bool note_delete() {
 
 void note_hear() {
   apply_key_signature();
-  play_tone(note_frequency(cursor_row, sel_sharp, sel_flat), static_cast<uint16_t>(whole_ticks / 8));
+  play_tone(note_frequency(mark_row, sel_sharp, sel_flat), static_cast<uint16_t>(whole_ticks / 8));
   clear_one_shot_flags();
   indicator_blank_after_test_note();
 }

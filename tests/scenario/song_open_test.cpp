@@ -96,8 +96,8 @@ TEST_F(SongOpen, ATypedTuneOpensAsItWasTypedCellForCell) {
   EXPECT_EQ(song_count, static_cast<int16_t>(TUNE.size()));
   // The mark after the last note, on its row, and the editor takes keys:
   // one more note is entered after it.
-  EXPECT_EQ(cursor_row, 3);
-  EXPECT_EQ(opened->char_at(cursor_row, cursor_col), MARK);
+  EXPECT_EQ(mark_row, 3);
+  EXPECT_EQ(opened->char_at(mark_row, mark_col), MARK);
   opened->keys("<F5> +");
   EXPECT_EQ(song_count, static_cast<int16_t>(TUNE.size() + 1));
 }
