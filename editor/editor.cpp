@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "editor/editor.hpp"
 
+#include <iterator>
+
 #include "console/console.hpp"
 #include "console/keys.hpp"
 #include "console/prompt.hpp"
+#include "editor/key_table.hpp"
 #include "editor/song_view.hpp"
 #include "editor/undo.hpp"
 #include "sound/sound.hpp"
@@ -202,107 +205,137 @@ void play() {
 
 void show_help() {
   if (!build_profile->has_help) return;
-  help_show();
+  help_show(editor_key_summary());
   stave_redraw_mark();
 }
 
-enum class Outcome { stay, quit, start_over };
+void value(uint8_t code) { select_value(*value_key(code)); }
 
-// The keys that can change the song or the stave: each is a step that undo
-// takes back.
-bool is_undoable(uint8_t code) {
-  switch (code) {
-    case '+':
-    case 's': case 'S': case 'f': case 'F': case 'n': case 'N':
-    case 'm': case 'M':
-    case '|': case '\\':
-    case 'c': case 'C':
-    case key::INS: case key::DEL:
-    case 'o': case 'O': case 't': case 'T':
-    case key::F2:
-    case OPEN_KEY: case REDRAW_KEY: case 'i': case 'I': case 'd': case 'D':
-      return true;
-    default:
-      return false;
+void step_left() {
+  if (mark_col > first_col) stave_move_mark(mark_row, static_cast<int16_t>(mark_col - 1));
+}
+
+void step_right() {
+  if (!can_step_right()) {
+    song_view_scroll_ahead();
+  } else if (entry_ahead()) {
+    stave_move_mark(mark_row, static_cast<int16_t>(mark_col + 1));
   }
 }
 
-// One key of the editor, carried out to completion.
-Outcome carry_out(uint8_t code) {
-  if (const ValueKey* v = value_key(code)) {
-    select_value(*v);
-    return Outcome::stay;
+void enter_note() {
+  note_enter(mark_row);
+  stave_advance_column();
+}
+
+// Where each key's line stands in the key summary (screen/key_summary.cpp
+// draws the headings and the closing line between them). The keys added
+// since the summary was first laid out take the places it left blank: rows
+// 2 and 10, row 17 right of Alt+Z, and row 18 either side of its heading.
+KeySummaryLine at(int16_t row, int16_t col, const char* text) { return KeySummaryLine{row, col, text}; }
+
+// clang-format off
+const EditorKey keys[] = {
+    // key                 action                                              undo   summary line
+    {{'s', 'S'},           [] { key_signature(1, 0, stave_glyphs().key_sharp); }, KeyOutcome::STAY, true,  at(1, 0, "S - set sharp (key)")},
+    {{'f', 'F'},           [] { key_signature(0, 1, stave_glyphs().key_flat); },  KeyOutcome::STAY, true,  at(1, 31, "F - set flat (key)")},
+    {{'n', 'N'},           [] { key_signature(0, 0, stave_glyphs().key_natural); }, KeyOutcome::STAY, true, at(1, 58, "N - set natural (key)")},
+    {{UNDO_KEY},           [] { undo_last_step(); },                            KeyOutcome::STAY, false, at(2, 0, "Ctrl+Z - undo")},
+    {{REDO_KEY},           [] { redo_next_step(); },                            KeyOutcome::STAY, false, at(2, 31, "Ctrl+Y - redo")},
+    {{REDRAW_KEY},         redraw_from_song,                                    KeyOutcome::STAY, true,  at(2, 58, "Ctrl+L - redraw stave")},
+    {{key::UP},            mark_up,                                             KeyOutcome::STAY, false, at(5, 0, "up arrow - up a step")},
+    {{key::F1},            [] { value(key::F1); },                              KeyOutcome::STAY, false, at(5, 36, "F1 - whole")},
+    {{key::F2},            select_dot,                                          KeyOutcome::STAY, true,  at(5, 65, "F2 - dotted")},
+    {{key::DOWN},          mark_down,                                           KeyOutcome::STAY, false, at(6, 0, "dn arrow - down a step")},
+    {{key::F3},            [] { value(key::F3); },                              KeyOutcome::STAY, false, at(6, 36, "F3 - half")},
+    {{key::F4},            [] { select_accidental(1, 0, 0, "sharp"); },         KeyOutcome::STAY, false, at(6, 65, "F4 - sharp")},
+    {{key::PGUP},          [] { stave_move_mark(STAVE_TOP_LINE_ROW, mark_col); }, KeyOutcome::STAY, false, at(7, 0, "PgUp - to top line")},
+    {{key::F5},            [] { value(key::F5); },                              KeyOutcome::STAY, false, at(7, 36, "F5 - quarter")},
+    {{key::F6},            [] { select_accidental(0, 1, 0, "natural"); },       KeyOutcome::STAY, false, at(7, 65, "F6 - natural")},
+    {{key::PGDN},          [] { stave_move_mark(START_ROW, mark_col); },        KeyOutcome::STAY, false, at(8, 0, "PgDn - to bottom line")},
+    {{key::F7},            [] { value(key::F7); },                              KeyOutcome::STAY, false, at(8, 36, "F7 - eighth")},
+    {{key::F8},            [] { select_accidental(0, 0, 1, "flat"); },          KeyOutcome::STAY, false, at(8, 65, "F8 - flat")},
+    {{'+'},                enter_note,                                          KeyOutcome::STAY, true,  at(9, 0, "+ - enter note")},
+    {{key::F9},            [] { value(key::F9); },                              KeyOutcome::STAY, false, at(9, 36, "F9 - 16th,(shift)32d")},
+    {{key::SHIFT_F9},      [] { value(key::SHIFT_F9); },                        KeyOutcome::STAY, false, {}},
+    {{key::F10},           select_rest,                                         KeyOutcome::STAY, false, at(9, 65, "F10 - rest")},
+    {{'i', 'I'},           insert_before_mark,                                  KeyOutcome::STAY, true,  at(10, 0, "I - insert a note")},
+    {{'d', 'D'},           delete_under_mark,                                   KeyOutcome::STAY, true,  at(10, 20, "D - delete a note")},
+    {{'h', 'H'},           hear_from_here,                                      KeyOutcome::STAY, false, at(10, 40, "H - hear from here")},
+    {{'l', 'L'},           hear_in_loop,                                        KeyOutcome::STAY, false, at(10, 60, "L - hear in a loop")},
+    {{'q', 'Q'},           nullptr,                                             KeyOutcome::QUIT, false, at(12, 6, "Q - quit editing, to menu")},
+    {{27},                 nullptr,                                             KeyOutcome::START_OVER, false, at(12, 45, "Esc - discard, start over")},
+    {{'p', 'P'},           play,                                                KeyOutcome::STAY, false, at(13, 6, "P - play song so far")},
+    {{'c', 'C'},           stave_clear,                                         KeyOutcome::STAY, true,  at(13, 45, "C - clear stave, continue")},
+    {{'o', 'O'},           change_octave,                                       KeyOutcome::STAY, true,  at(14, 6, "O - change octave")},
+    {{'t', 'T'},           change_time_signature,                               KeyOutcome::STAY, true,  at(14, 45, "T - change time signature")},
+    {{'m', 'M'},           stave_bar_at_mark,                                   KeyOutcome::STAY, true,  at(15, 6, "M - force measure end")},
+    {{'?', '/'},           show_help,                                           KeyOutcome::STAY, false, at(15, 45, "? - help (this screen)")},
+    {{' '},                note_hear,                                           KeyOutcome::STAY, false, at(16, 6, "space - hear a note (test)")},
+    {{'|', '\\'},          draw_divider,                                        KeyOutcome::STAY, true,  at(16, 45, "| - draw vertical divider")},
+    {{'w', 'W'},           export_from_editor,                                  KeyOutcome::STAY, false, at(17, 45, "W - export the song")},
+    {{OPEN_KEY},           open_from_editor,                                    KeyOutcome::STAY, true,  at(18, 3, "Ctrl+O - open a song")},
+    {{SAVE_KEY},           save_from_editor,                                    KeyOutcome::STAY, false, at(18, 57, "Ctrl+S - save the song")},
+    {{key::LEFT},          back_one_note,                                       KeyOutcome::STAY, false, at(19, 3, "left arrow - back 1, decrease count")},
+    {{key::RIGHT},         ahead_one_note,                                      KeyOutcome::STAY, false, at(19, 42, "right arrow - ahead 1, increase count")},
+    {{key::CTRL_LEFT},     step_left,                                           KeyOutcome::STAY, false, at(20, 3, "Ctrl+left arrow - skip back 1")},
+    {{key::CTRL_RIGHT},    step_right,                                          KeyOutcome::STAY, false, at(20, 42, "Ctrl+right arrow - skip ahead 1")},
+    {{'b', 'B'},           block_set_start,                                     KeyOutcome::STAY, false, at(21, 3, "B - set beginning of defined block")},
+    {{'e', 'E'},           block_set_end,                                       KeyOutcome::STAY, false, at(21, 42, "E - set end of defined block")},
+    {{key::INS},           block_insert,                                        KeyOutcome::STAY, true,  at(22, 3, "Ins - insert defined block")},
+    {{key::DEL},           block_delete,                                        KeyOutcome::STAY, true,  at(22, 42, "Del - delete defined block")},
+};
+// clang-format on
+
+struct SummaryLines {
+  KeySummaryLine lines[std::size(keys)];
+  size_t count = 0;
+  SummaryLines() {
+    for (const EditorKey& k : keys) {
+      if (k.summary.text != nullptr) lines[count++] = k.summary;
+    }
   }
-  const GlyphSet& glyphs = stave_glyphs();
-  switch (code) {
-    case key::UP: mark_up(); break;
-    case key::DOWN: mark_down(); break;
-    case key::PGUP: stave_move_mark(STAVE_TOP_LINE_ROW, mark_col); break;
-    case key::PGDN: stave_move_mark(START_ROW, mark_col); break;
-    case key::CTRL_LEFT:
-      if (mark_col > first_col) stave_move_mark(mark_row, static_cast<int16_t>(mark_col - 1));
-      break;
-    case key::CTRL_RIGHT:
-      if (!can_step_right()) {
-        song_view_scroll_ahead();
-      } else if (entry_ahead()) {
-        stave_move_mark(mark_row, static_cast<int16_t>(mark_col + 1));
-      }
-      break;
-    case key::LEFT: back_one_note(); break;
-    case key::RIGHT: ahead_one_note(); break;
-    case 's': case 'S': key_signature(1, 0, glyphs.key_sharp); break;
-    case 'f': case 'F': key_signature(0, 1, glyphs.key_flat); break;
-    case 'n': case 'N': key_signature(0, 0, glyphs.key_natural); break;
-    case key::F2: select_dot(); break;
-    case key::F4: select_accidental(1, 0, 0, "sharp"); break;
-    case key::F6: select_accidental(0, 1, 0, "natural"); break;
-    case key::F8: select_accidental(0, 0, 1, "flat"); break;
-    case key::F10: select_rest(); break;
-    case '+':
-      note_enter(mark_row);
-      stave_advance_column();
-      break;
-    case ' ': note_hear(); break;
-    case 'm': case 'M': stave_bar_at_mark(); break;
-    case '|': case '\\': draw_divider(); break;
-    case 'o': case 'O': change_octave(); break;
-    case 't': case 'T': change_time_signature(); break;
-    case 'p': case 'P': play(); break;
-    case 'h': case 'H': hear_from_here(); break;
-    case 'l': case 'L': hear_in_loop(); break;
-    case 'w': case 'W': export_from_editor(); break;
-    case 'b': case 'B': block_set_start(); break;
-    case 'e': case 'E': block_set_end(); break;
-    case key::INS: block_insert(); break;
-    case key::DEL: block_delete(); break;
-    case 'c': case 'C': stave_clear(); break;
-    case '?': case '/': show_help(); break;
-    case OPEN_KEY: open_from_editor(); break;
-    case SAVE_KEY: save_from_editor(); break;
-    case REDRAW_KEY: redraw_from_song(); break;
-    case 'i': case 'I': insert_before_mark(); break;
-    case 'd': case 'D': delete_under_mark(); break;
-    case UNDO_KEY: undo_last_step(); break;
-    case REDO_KEY: redo_next_step(); break;
-    case 27: return Outcome::start_over;
-    case 'q': case 'Q': return Outcome::quit;
-    default: break;
+};
+
+// One key of the editor, carried out to completion; a key without a row
+// does nothing.
+KeyOutcome carry_out(const EditorKey* k) {
+  if (k != nullptr) {
+    if (k->action == nullptr) return k->outcome;
+    k->action();
   }
   // The status row names the entry the count now names when no key makes it.
   show_entry_note();
-  return Outcome::stay;
+  return KeyOutcome::STAY;
 }
 
-Outcome run_key(uint8_t code) {
-  if (!is_undoable(code)) return carry_out(code);
+KeyOutcome run_key(uint8_t code) {
+  const EditorKey* k = editor_key(code);
+  if (k == nullptr || !k->undone) return carry_out(k);
   undo_step_begin();
-  const Outcome outcome = carry_out(code);
+  const KeyOutcome outcome = carry_out(k);
   undo_step_end();
   return outcome;
 }
 
 }  // namespace
+
+std::span<const EditorKey> editor_keys() { return keys; }
+
+const EditorKey* editor_key(uint8_t code) {
+  for (const EditorKey& k : keys) {
+    for (uint8_t c : k.codes) {
+      if (c == 0) break;
+      if (c == code) return &k;
+    }
+  }
+  return nullptr;
+}
+
+std::span<const KeySummaryLine> editor_key_summary() {
+  static const SummaryLines summary;
+  return std::span<const KeySummaryLine>(summary.lines, summary.count);
+}
 
 void clear_modifiers() {
   sel_sharp = 0;
@@ -325,10 +358,10 @@ void editor_run(EditorStart start) {
     start = EditorStart::FRESH_STAVE;  // Esc's new song starts on a fresh stave
     // The history belongs to this run: Esc and Q end it.
     undo_history_clear();
-    Outcome outcome = Outcome::stay;
-    while (outcome == Outcome::stay) outcome = run_key(con_read_key());
+    KeyOutcome outcome = KeyOutcome::STAY;
+    while (outcome == KeyOutcome::STAY) outcome = run_key(con_read_key());
     undo_history_clear();
-    if (outcome == Outcome::quit) return;
+    if (outcome == KeyOutcome::QUIT) return;
     song_setup();
   }
 }

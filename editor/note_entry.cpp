@@ -146,7 +146,7 @@ bool note_insert(int16_t row) {
   // The entries from the count on, and the empty entry that ends them, move
   // up one place: the last index must stay free for that.
   const int16_t end = song_written_end();
-  if (end >= song_capacity() - 1) return false;
+  if (end >= song_room()) return false;
   const SelectedEntry entry = take_selection(row);
   for (int16_t i = end; i >= song_count; --i) {
     song_pitch[i + 1] = song_pitch[i];
