@@ -1225,10 +1225,23 @@ AbcWritten abc_write(const Notes& notes, const NotationOptions& options) {
   for (size_t m = 0; m < notation.measures.size(); ++m) {
     // Accidentals last to the bar line: letter x 100 + octave -> alteration in force.
     std::map<int, int> in_force;
-    for (const NotatedNote& note : notation.measures[m]) {
+    const std::vector<NotatedNote>& notes_of = notation.measures[m];
+    size_t triplets_left = 0;
+    for (size_t j = 0; j < notes_of.size(); ++j) {
+      const NotatedNote& note = notes_of[j];
       if (!line.empty() && line.back() != ' ') line += ' ';
+      // Triplets in a row are one group, (3:2:r, within the measure and the line.
+      if (note.triplet && triplets_left == 0) {
+        size_t run = 0;
+        const size_t line_room = notation.free_meter ? NOTES_A_FREE_LINE - on_line : notes_of.size();
+        while (j + run < notes_of.size() && notes_of[j + run].triplet && run < line_room) ++run;
+        line += "(3:2:" + std::to_string(run);
+        triplets_left = run;
+      }
+      const Fraction written_length = note.triplet ? note.length * Fraction(3, 2) : note.length;
+      if (triplets_left > 0) --triplets_left;
       if (note.rest) {
-        line += "z" + length_text(note.length, notation.unit);
+        line += "z" + length_text(written_length, notation.unit);
       } else {
         const Spelling& p = note.pitch;
         const int slot = p.letter * 100 + p.octave;
@@ -1243,7 +1256,7 @@ AbcWritten abc_write(const Notes& notes, const NotationOptions& options) {
           line += MARKS[p.alter + 2];
           in_force[slot] = p.alter;
         }
-        line += note_text(p) + length_text(note.length, notation.unit);
+        line += note_text(p) + length_text(written_length, notation.unit);
         if (note.tied_on) line += "-";
       }
       if (notation.free_meter && ++on_line == NOTES_A_FREE_LINE) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numeric>
 
 namespace {
 
@@ -74,6 +75,10 @@ std::vector<Typed> typed_values(Fraction length) {
   return values;
 }
 
+// A triplet's value is written as the plain value it shortens to two thirds.
+Fraction written_length(const NotatedNote& note) { return note.triplet ? note.length * Fraction(3, 2) : note.length; }
+Fraction sounding(const NotatedNote& note, const Fraction& written) { return note.triplet ? written * Fraction(2, 3) : written; }
+
 const char* accidental_name(int alter) {
   static const char* const NAMES[5] = {"flat-flat", "flat", "natural", "sharp", "double-sharp"};
   return NAMES[alter + 2];
@@ -86,16 +91,19 @@ MusicXmlWritten musicxml_write(const Notes& notes, const NotationOptions& option
   MusicXmlWritten written;
   written.counts = notation.counts;
 
-  // Divisions of a quarter note that count every value written.
-  int64_t finest = 4;
+  // Divisions of a quarter note that count every value as it sounds, a
+  // triplet's two thirds too.
+  int64_t divisions = notation.free_meter ? 1 : (Fraction(notation.beats, notation.beat_unit) * Fraction(4)).den();
   std::vector<int> keys;
   for (const auto& measure : notation.measures) {
     for (const NotatedNote& note : measure) {
-      for (const Typed& t : typed_values(note.length)) finest = std::max(finest, t.length.den());
+      for (const Typed& t : typed_values(written_length(note))) {
+        const int64_t den = (sounding(note, t.length) * Fraction(4)).den();
+        divisions = std::lcm(divisions, den);
+      }
       if (!note.rest) keys.push_back((note.pitch.octave + 1) * 12 + LETTER_SEMITONES[note.pitch.letter] + note.pitch.alter);
     }
   }
-  const int64_t divisions = finest / 4;
   auto duration = [&](const Fraction& length) { return (length * Fraction(4 * divisions)).num(); };
 
   // The clef of the song's middle note: treble from A below middle C up,
@@ -147,12 +155,19 @@ MusicXmlWritten musicxml_write(const Notes& notes, const NotationOptions& option
       const Fraction measure = notation.free_meter ? Fraction(1) : Fraction(notation.beats, notation.beat_unit);
       out += "      <note><rest measure=\"yes\"/><duration>" + std::to_string(duration(measure)) + "</duration><voice>1</voice></note>\n";
     }
-    for (const NotatedNote& note : notation.measures[m]) {
-      const std::vector<Typed> values = typed_values(note.length);
+    const std::vector<NotatedNote>& in_measure = notation.measures[m];
+    for (size_t j = 0; j < in_measure.size(); ++j) {
+      const NotatedNote& note = in_measure[j];
+      const std::vector<Typed> values = typed_values(written_length(note));
+      // Triplets in a row in the measure are one bracket.
+      const bool first_triplet = note.triplet && (j == 0 || !in_measure[j - 1].triplet);
+      const bool last_triplet = note.triplet && (j + 1 == in_measure.size() || !in_measure[j + 1].triplet);
       for (size_t v = 0; v < values.size(); ++v) {
         const Typed& t = values[v];
         const bool tie_stop = !note.rest && (v > 0 || note.tied_from);
         const bool tie_start = !note.rest && (v + 1 < values.size() || note.tied_on);
+        const bool tuplet_start = first_triplet && v == 0;
+        const bool tuplet_stop = last_triplet && v + 1 == values.size();
         out += "      <note>";
         std::string accidental;
         if (note.rest) {
@@ -180,16 +195,19 @@ MusicXmlWritten musicxml_write(const Notes& notes, const NotationOptions& option
             in_force[slot] = p.alter;
           }
         }
-        out += "<duration>" + std::to_string(duration(t.length)) + "</duration>";
+        out += "<duration>" + std::to_string(duration(sounding(note, t.length))) + "</duration>";
         if (tie_stop) out += "<tie type=\"stop\"/>";
         if (tie_start) out += "<tie type=\"start\"/>";
         out += "<voice>1</voice><type>" + std::string(type_name(t.log2)) + "</type>";
         for (int d = 0; d < t.dots; ++d) out += "<dot/>";
         out += accidental;
-        if (tie_stop || tie_start) {
+        if (note.triplet) out += "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>";
+        if (tie_stop || tie_start || tuplet_start || tuplet_stop) {
           out += "<notations>";
           if (tie_stop) out += "<tied type=\"stop\"/>";
           if (tie_start) out += "<tied type=\"start\"/>";
+          if (tuplet_start) out += "<tuplet type=\"start\" bracket=\"yes\"/>";
+          if (tuplet_stop) out += "<tuplet type=\"stop\"/>";
           out += "</notations>";
         }
         out += "</note>\n";

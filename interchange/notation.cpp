@@ -14,23 +14,39 @@
 namespace {
 
 constexpr int64_t TICKS_PER_MINUTE = 6000;
-// The finest value a length is made of: a 1024th of a whole note. Values to
-// a 128th note are those the common players of ABC (480 steps to a
-// quarter) count exactly; finer ones only keep a song whose tempo the
-// format cannot write exactly within a tick of its time.
-constexpr int FINEST_SPLIT = 10;
+// Lengths are counted in grains of a 384th of a whole note: a 128th note is
+// three grains, a 128th of a triplet two. The players that count 480 steps
+// to a quarter note (1920 to a whole), as the common ABC and MusicXML
+// programs do, count every grain exactly, so a length made of grains sounds
+// where it is written.
+constexpr int64_t GRAINS = 384;
 constexpr int PLAIN_SPLIT = 7;
+// A triplet is harder to read than the plain value it replaces.
+constexpr int TRIPLET_COST = 2;
+// The tempos tried are judged by the first notes of the song, enough to
+// tell them apart; the chosen one then times every note.
+constexpr size_t NOTES_JUDGED = 1000;
 constexpr int HIGHEST_KEY = 127;
 // Whole notes the tempo may make last, in ticks: 0.2 s to 20 s.
 constexpr int64_t SHORTEST_WHOLE = 20, LONGEST_WHOLE = 2000;
 
 bool power_of_two(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
-// How hard a length of num/den whole notes (den a power of two) is to read:
-// a quarter, an eighth, a dotted value are easy; 7/256 is not.
-int complexity(const Fraction& length) {
-  const int split = std::countr_zero(static_cast<uint64_t>(length.den()));
-  return split + 2 * (std::popcount(static_cast<uint64_t>(length.num())) - 1) + (split > PLAIN_SPLIT ? 20 : 0);
+// How hard a length of `grains` is to read: quarters and eighths are the
+// easiest, each halving or doubling away from them harder, a dot or a tie
+// harder still, and a triplet harder than the plain value it replaces.
+int grain_cost(int64_t grains) {
+  const bool triplet = grains % 3 != 0;
+  // A plain length counts 128ths; a triplet is written as the plain value it
+  // shortens to two thirds, which counts 256ths.
+  auto num = static_cast<uint64_t>(triplet ? grains : grains / 3);
+  int split = triplet ? PLAIN_SPLIT + 1 : PLAIN_SPLIT;
+  while (split > 0 && num % 2 == 0) {
+    num /= 2;
+    --split;
+  }
+  const int octave = std::bit_width(num) - 1 - split;  // a quarter -2, an eighth -3
+  return 2 * (std::popcount(num) - 1) + std::max(0, -3 - octave) + std::max(0, octave + 2) + (triplet ? TRIPLET_COST : 0);
 }
 
 // How well a duration of `ticks` is a note value when a whole note lasts
@@ -59,13 +75,16 @@ bool whole_number_tempo_for(const Fraction& whole) {
   return false;
 }
 
-Fraction choose_whole_ticks(const Notes& notes, int quarter_ticks, bool whole_number_tempo) {
+// The whole notes worth trying for a song, the likeliest first: lengths of
+// its commonest durations as plain and dotted values, its set-up's own, and
+// tempos of a whole number of quarter notes a minute.
+std::vector<Fraction> whole_candidates(const Notes& notes, int quarter_ticks, bool whole_number_tempo) {
   std::map<uint16_t, size_t> counts;
   for (const Note& note : notes) {
     if (note.ticks > 0) ++counts[note.ticks];
   }
   const std::optional<Fraction> hint = quarter_ticks > 0 ? std::optional<Fraction>(Fraction(4 * int64_t{quarter_ticks})) : std::nullopt;
-  if (counts.empty()) return hint.value_or(Fraction(240));
+  if (counts.empty()) return {hint.value_or(Fraction(240))};
   std::vector<std::pair<size_t, uint16_t>> common;
   for (const auto& [ticks, count] : counts) common.emplace_back(count, ticks);
   std::sort(common.rbegin(), common.rend());
@@ -87,10 +106,10 @@ Fraction choose_whole_ticks(const Notes& notes, int quarter_ticks, bool whole_nu
     if (seen.insert({whole.num(), whole.den()}).second) candidates.push_back(whole);
   }
   const uint16_t most_common = common.front().second;
-  Fraction best;
-  std::tuple<size_t, int, int, int, int, double> best_rank{};
-  bool first = true;
-  for (const Fraction& whole : candidates) {
+  using Rank = std::tuple<size_t, int, int, int, int, double>;
+  std::vector<std::pair<Rank, size_t>> ranked;
+  for (size_t c = 0; c < candidates.size(); ++c) {
+    const Fraction& whole = candidates[c];
     size_t score = 0;
     for (const auto& [ticks, count] : counts) score += count * static_cast<size_t>(fit(ticks, whole));
     // Then: a tempo the format writes exactly; the song's own; a usual one; its commonest note a quarter or an eighth; near 100.
@@ -100,15 +119,12 @@ Fraction choose_whole_ticks(const Notes& notes, int quarter_ticks, bool whole_nu
     const int usual = whole >= Fraction(100) && whole < Fraction(480) ? 1 : 0;
     // A format that writes tempos in whole numbers keeps the song's time only where one fits.
     const int exact = whole_number_tempo && whole_number_tempo_for(whole) ? 1 : 0;
-    const std::tuple<size_t, int, int, int, int, double> rank{score, exact, hint && whole == *hint ? 1 : 0, usual, plain,
-                                                              -std::abs(std::log(whole.value() / 240.0))};
-    if (first || rank > best_rank) {
-      best = whole;
-      best_rank = rank;
-      first = false;
-    }
+    ranked.push_back({Rank{score, exact, hint && whole == *hint ? 1 : 0, usual, plain, -std::abs(std::log(whole.value() / 240.0))}, c});
   }
-  return best;
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<Fraction> ordered;
+  for (const auto& [rank, c] : ranked) ordered.push_back(candidates[c]);
+  return ordered;
 }
 
 // The alteration of each pitch class where a key has no letter for it.
@@ -205,41 +221,52 @@ Tempo choose_tempo(const Fraction& whole, const Fraction& main_beat, bool whole_
   return tempo;
 }
 
-// The length, a power-of-two fraction of a whole note, that ends a note
-// started at `start` (whole notes) nearest tick `target` on the time line of
-// `whole_ticks`: exactly where a plain value does, else on the tick after
-// with the plainest value there is. The flag says whether it is either.
-std::pair<Fraction, bool> choose_length(const Fraction& start, int64_t target, const Fraction& whole_ticks) {
-  // The note must keep a tick of its own, or a reader would drop it.
-  const int64_t start_tick = (start * whole_ticks).rounded();
-  const double ideal = (static_cast<double>(target) - (start * whole_ticks).value()) / whole_ticks.value();
-  std::optional<Fraction> best, nearest;
-  int best_cost = 0;
-  int64_t nearest_miss = 0;
-  for (int k = 0; k <= FINEST_SPLIT; ++k) {
-    const int64_t den = int64_t{1} << k;
-    const auto floor_m = static_cast<int64_t>(std::floor(ideal * static_cast<double>(den)));
-    for (int64_t m : {floor_m, floor_m + 1}) {
-      if (m < 1) continue;
-      const Fraction length(m, den);
-      if (length.den() != den) continue;  // met already at a coarser split
-      const int64_t miss = ((start + length) * whole_ticks).rounded() - target;
-      if (!nearest || std::abs(miss) < nearest_miss) {
-        nearest = length;
-        nearest_miss = std::abs(miss);
+// Each note's length in grains on the time line of `whole_ticks`, so that it
+// ends where the song's note does: within half a tick, which a reader that
+// rounds its running total to ticks gives back as the very tick, and one
+// that counts exactly hears within half a tick. Of the lengths that do, the
+// easiest to read. Where none does (a whole note so long that a grain is
+// more than a tick), the nearest grain: the next note aims at the song's
+// time again, so the error never adds up.
+struct Plan {
+  std::vector<int64_t> grains;
+  size_t untimed = 0;
+  int64_t cost = 0;
+};
+
+FractionWide ceil_div(FractionWide a, FractionWide b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+
+Plan plan_lengths(const std::vector<uint16_t>& ticks, const Fraction& whole_ticks, size_t limit) {
+  Plan plan;
+  // Grain g ends at g * p / (GRAINS * q) ticks.
+  const FractionWide p = whole_ticks.num(), q = whole_ticks.den();
+  int64_t at = 0;  // grains so far
+  uint64_t target = 0;
+  for (size_t i = 0; i < ticks.size() && i < limit; ++i) {
+    target += ticks[i];
+    const FractionWide t = static_cast<FractionWide>(target);
+    // The grains that end in [target - 1/2, target + 1/2).
+    const auto low = std::max(static_cast<int64_t>(ceil_div((2 * t - 1) * GRAINS * q, 2 * p)), at + 1);
+    const auto high = static_cast<int64_t>(ceil_div((2 * t + 1) * GRAINS * q, 2 * p)) - 1;
+    int64_t end = 0;
+    if (low <= high) {
+      int best_cost = 0;
+      for (int64_t g = low; g <= high; ++g) {
+        const int cost = grain_cost(g - at);
+        if (end == 0 || cost < best_cost) {
+          end = g;
+          best_cost = cost;
+        }
       }
-      // Ending on the tick or one after it keeps this note's length, as well
-      // as its end, within a tick of the song's.
-      if ((miss != 0 && miss != 1) || target + miss <= start_tick) continue;
-      const int cost = complexity(length) + (miss != 0 ? 4 : 0);
-      if (!best || cost < best_cost) {
-        best = length;
-        best_cost = cost;
-      }
+    } else {
+      end = std::max(static_cast<int64_t>((2 * t * GRAINS * q + p) / (2 * p)), at + 1);
+      ++plan.untimed;
     }
+    plan.grains.push_back(end - at);
+    plan.cost += grain_cost(end - at);
+    at = end;
   }
-  if (best) return {*best, true};
-  return {nearest.value_or(Fraction(1, int64_t{1} << FINEST_SPLIT)), false};
+  return plan;
 }
 
 }  // namespace
@@ -291,27 +318,47 @@ Notation notate(const Notes& notes, const NotationOptions& options, bool whole_n
   }
   notation.fifths = choose_fifths(pitch_classes);
 
+  // The tempo: of those the song's durations suggest, the one whose lengths
+  // keep the most notes on the song's time, then the easiest to read.
+  std::vector<uint16_t> ticks;
   Notes timed;
-  for (const Written& w : written) timed.push_back(Note{0, w.ticks});
-  const Fraction whole = choose_whole_ticks(timed, options.quarter_ticks, whole_number_tempo);
-  const Tempo tempo = choose_tempo(whole, main_beat, whole_number_tempo);
-  notation.beat = tempo.beat;
-  notation.beats_per_minute = tempo.per_minute;
-  notation.whole_ticks = tempo.whole_ticks;
-
-  // Lengths on the time line a reader of the tempo counts, each note ending
-  // where the song's does.
-  std::vector<Fraction> lengths;
-  Fraction time;
-  int64_t target = 0;
-  std::map<std::pair<int64_t, int64_t>, size_t> value_counts;
   for (const Written& w : written) {
-    target += w.ticks;
-    auto [length, within] = choose_length(time, target, tempo.whole_ticks);
-    if (!within) ++notation.counts.untimed;
+    ticks.push_back(w.ticks);
+    timed.push_back(Note{0, w.ticks});
+  }
+  std::optional<Tempo> tempo;
+  Plan plan;
+  std::set<std::pair<int64_t, int64_t>> tried;
+  for (const Fraction& whole : whole_candidates(timed, options.quarter_ticks, whole_number_tempo)) {
+    const Tempo candidate = choose_tempo(whole, main_beat, whole_number_tempo);
+    if (!tried.insert({candidate.whole_ticks.num(), candidate.whole_ticks.den()}).second) continue;
+    Plan judged = plan_lengths(ticks, candidate.whole_ticks, NOTES_JUDGED);
+    // A tempo players keep: each halving below 40 quarters a minute or doubling above 320 reads as hard as a longer value.
+    const double quarters_a_minute = static_cast<double>(TICKS_PER_MINUTE) * 4.0 / candidate.whole_ticks.value();
+    const auto outside = static_cast<int64_t>(std::max({0.0, std::floor(std::log2(40.0 / quarters_a_minute) + 1.0),
+                                                       std::floor(std::log2(quarters_a_minute / 320.0) + 1.0)}));
+    judged.cost += 2 * outside * static_cast<int64_t>(judged.grains.size());
+    // The tempo of the song's set-up, where it keeps the notes' time, unless another reads much easier.
+    if (options.quarter_ticks > 0 && whole == Fraction(4 * int64_t{options.quarter_ticks})) {
+      judged.cost -= static_cast<int64_t>(judged.grains.size());
+    }
+    if (!tempo || std::tie(judged.untimed, judged.cost) < std::tie(plan.untimed, plan.cost)) {
+      tempo = candidate;
+      plan = std::move(judged);
+    }
+  }
+  if (ticks.size() > NOTES_JUDGED) plan = plan_lengths(ticks, tempo->whole_ticks, ticks.size());
+  notation.beat = tempo->beat;
+  notation.beats_per_minute = tempo->per_minute;
+  notation.whole_ticks = tempo->whole_ticks;
+  notation.counts.untimed = plan.untimed;
+
+  std::vector<Fraction> lengths;
+  std::map<std::pair<int64_t, int64_t>, size_t> value_counts;
+  for (const int64_t grains : plan.grains) {
+    const Fraction length(grains, GRAINS);
     lengths.push_back(length);
     ++value_counts[{length.num(), length.den()}];
-    time += length;
   }
   // The unit note length: the commonest value as a quarter, eighth or sixteenth.
   notation.unit = Fraction(1, 8);
@@ -342,6 +389,7 @@ Notation notate(const Notes& notes, const NotationOptions& options, bool whole_n
       n.rest = !w.key;
       if (w.key) n.pitch = spell(w.key->key, w.key->cents, notation.fifths);
       n.length = piece;
+      n.triplet = (piece * Fraction(GRAINS)).num() % 3 != 0;
       n.tied_from = from && !n.rest;
       left -= piece;
       n.tied_on = left > Fraction(0) && !n.rest;

@@ -24,7 +24,7 @@ struct NotationOptions {
 struct NotationCounts {
   size_t silent = 0;     // notes of no ticks, which no note value holds: left out
   size_t unwritable = 0; // sounding notes outside the keys a staff reaches (MIDI keys 0-127): rests
-  size_t untimed = 0;    // notes whose end could not be kept within a tick of the song's
+  size_t untimed = 0;    // notes whose end could not be kept within half a tick of the song's
 };
 
 // A note's name: letter, octave and alteration, and how far the song's
@@ -41,7 +41,8 @@ struct Spelling {
 struct NotatedNote {
   bool rest = false;
   Spelling pitch;             // for a note
-  Fraction length;            // in whole notes
+  Fraction length;            // in whole notes, as it sounds
+  bool triplet = false;       // written as a value of a triplet: 2/3 of length * 3/2
   bool tied_from = false;     // goes on from the same note in the measure before
   bool tied_on = false;       // goes on into the next measure
   size_t song_index = 0;      // the song's note it writes
@@ -60,8 +61,10 @@ struct Notation {
 };
 
 // whole_number_tempo: the format counts beats a minute in whole numbers
-// (ABC); the lengths are then chosen on the time line that tempo gives, so
-// that each note still ends within a tick of where the song's does.
+// (ABC); the lengths are then chosen on the time line that tempo gives.
+// Either way each note ends within half a tick of where the song's does,
+// with a triplet where no plain value does, so that a reader that rounds
+// its running total to ticks gives the song back tick for tick.
 Notation notate(const Notes& notes, const NotationOptions& options, bool whole_number_tempo);
 
 // The semitones above C of each letter C-B.

@@ -143,6 +143,15 @@ def compare(ours, theirs, pitches=True, tolerance=1.0):
     return count, pitch_off, time_off
 
 
+def example_tunes():
+    """(file name, X: number) of every tune among the examples."""
+    tunes = []
+    for path in sorted(glob.glob(os.path.join(EXAMPLES, "*.abc"))):
+        with open(path, encoding="latin-1") as f:
+            tunes += [(os.path.basename(path), number) for number in re.findall(r"^X:\s*(\S+)", f.read(), re.M)]
+    return tunes
+
+
 def editor_song(rng):
     """A song as the editor makes it: its pitches and rests, note values of its tempo and beat."""
     whole = (1 + rng.randrange(8)) * TEMPO_TABLE[rng.randrange(10)]
@@ -194,16 +203,18 @@ class AbcAgainstAbc2midi(unittest.TestCase):
 
     def test_abc_exports_are_read_by_abc2midi_note_for_note(self):
         rng = random.Random(23)
-        songs = notes = pitch_off = time_off = 0
+        songs = notes = pitch_off = time_off = back_notes = 0
         with tempfile.TemporaryDirectory() as work:
             cases = []
             for i in range(30):
                 song, _ = editor_song(rng)
                 cases.append(("song%d" % i, song, ["--meter", rng.choice(["4/4", "3/4", "6/8", "2/2", "none"])]))
-            # Tunes imported from the examples, written back.
-            for number in ("1", "2", "3", "6", "10"):
-                staverly("import", os.path.join(EXAMPLES, "demo.abc"), os.path.join(work, "demo%s.sng" % number), "--tune", number)
-                cases.append(("demo" + number, song_notes(os.path.join(work, "demo%s.sng" % number)), []))
+            # Every example tune, imported and written back: tempos of no
+            # whole number of ticks a note, triplets, broken rhythm.
+            for name, number in example_tunes():
+                sng = os.path.join(work, "%s-%s.sng" % (name, number))
+                self.assertEqual(staverly("import", os.path.join(EXAMPLES, name), sng, "--tune", number).returncode, 0)
+                cases.append(("%s-%s" % (name, number), song_notes(sng), []))
             for name, song, options in cases:
                 with self.subTest(song=name, options=options):
                     sng, abc, midi = (os.path.join(work, name + ext) for ext in (".sng", ".abc", ".mid"))
@@ -218,22 +229,21 @@ class AbcAgainstAbc2midi(unittest.TestCase):
                     theirs = midi_melody(midi)
                     self.assertEqual(len(theirs), len(expected), read_text(abc))
                     count, pitch, time = compare(expected, theirs)
-                    self.assertEqual(pitch, 0, read_text(abc))
-                    # Times are counted below, not held to a tick: our reader
-                    # rounds each end to a tick and abc2midi does not.
+                    self.assertEqual((pitch, time), (0, 0), read_text(abc))
                     songs += 1
                     notes += count
                     pitch_off += pitch
                     time_off += time
-                    # And back through our own reader: every note within a tick.
+                    # And back through our own reader: every note on its very tick.
                     back = os.path.join(work, name + "-back.sng")
                     self.assertEqual(staverly("import", abc, back).returncode, 0)
                     back_onsets = [(t, round(k)) for t, k in onsets(song_notes(back))]
-                    self.assertEqual([k for _, k in back_onsets], [k for _, k in expected])
-                    self.assertLessEqual(max([abs(a[0] - b[0]) for a, b in zip(back_onsets, expected)] + [0]), 1)
+                    self.assertEqual(back_onsets, expected, read_text(abc))
+                    self.assertEqual(sum(t for _, t in song_notes(back)), sum(t for _, t in song), read_text(abc))
+                    back_notes += len(back_onsets)
         print("\nABC export read by abc2midi: %d songs, %d notes compared, %d pitches apart, %d times more than a tick "
-              "apart"
-              % (songs, notes, pitch_off, time_off))
+              "apart; read back by staverly: %d notes, each on its tick"
+              % (songs, notes, pitch_off, time_off, back_notes))
 
 
 @unittest.skipUnless(subprocess.run(["which", "mscore3"], capture_output=True).returncode == 0,
@@ -244,11 +254,18 @@ class MusicXmlAgainstMuseScore(unittest.TestCase):
         songs = notes = pitch_off = time_off = 0
         with tempfile.TemporaryDirectory() as work:
             environment = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=work, HOME=work)
+            cases = []
             for i in range(8):
                 song, _ = editor_song(rng)
-                meter = rng.choice(["4/4", "3/4", "6/8", "2/2"])
-                with self.subTest(song=i, meter=meter):
-                    sng, xml, midi = (os.path.join(work, "song%d%s" % (i, ext)) for ext in (".sng", ".musicxml", ".mid"))
+                cases.append(("song%d" % i, song, rng.choice(["4/4", "3/4", "6/8", "2/2"])))
+            # Tunes with triplets and tempos of no whole number of ticks an eighth.
+            for number in ("1", "2") if os.path.isdir(EXAMPLES) else ():
+                sng = os.path.join(work, "demo%s.sng" % number)
+                self.assertEqual(staverly("import", os.path.join(EXAMPLES, "demo.abc"), sng, "--tune", number).returncode, 0)
+                cases.append(("demo" + number, song_notes(sng), "4/4"))
+            for name, song, meter in cases:
+                with self.subTest(song=name, meter=meter):
+                    sng, xml, midi = (os.path.join(work, name + ext) for ext in (".sng", ".musicxml", ".mid"))
                     write_song(sng, song)
                     result = staverly("export", sng, xml, "--meter", meter)
                     self.assertEqual(result.returncode, 0, result.stderr)
@@ -261,13 +278,13 @@ class MusicXmlAgainstMuseScore(unittest.TestCase):
                     theirs = [(t, round(k)) for t, k in midi_melody(midi, exclude_drums=False)]
                     self.assertEqual(len(theirs), len(expected))
                     count, pitch, time = compare(expected, theirs)
-                    self.assertEqual(pitch, 0)
+                    self.assertEqual((pitch, time), (0, 0), read_text(xml))
                     songs += 1
                     notes += count
                     pitch_off += pitch
                     time_off += time
         print("\nMusicXML export converted by MuseScore 3: %d songs, %d notes compared, %d pitches apart, "
-              "%d times more than a tick apart (MuseScore keeps its own tempo)"
+              "%d times more than a tick apart"
               % (songs, notes, pitch_off, time_off))
 
 
@@ -277,8 +294,13 @@ class MusicXmlAgainstLilyPond(unittest.TestCase):
     def test_musicxml2ly_reads_every_export(self):
         rng = random.Random(5)
         with tempfile.TemporaryDirectory() as work:
-            for i in range(6):
-                song, _ = editor_song(rng)
+            songs = [editor_song(rng)[0] for _ in range(6)]
+            # A hornpipe of triplets: LilyPond's own 2/3 groups.
+            hornpipe = os.path.join(work, "hornpipe.sng")
+            if os.path.isdir(EXAMPLES):
+                self.assertEqual(staverly("import", os.path.join(EXAMPLES, "demo.abc"), hornpipe, "--tune", "2").returncode, 0)
+                songs.append(song_notes(hornpipe))
+            for i, song in enumerate(songs):
                 with self.subTest(song=i):
                     sng, xml, ly = (os.path.join(work, "song%d%s" % (i, ext)) for ext in (".sng", ".xml", ".ly"))
                     write_song(sng, song)
@@ -290,6 +312,8 @@ class MusicXmlAgainstLilyPond(unittest.TestCase):
                         text = f.read()
                     self.assertRegex(text, r'title = +"Song %d"' % i)
                     self.assertIn("\\tempo", text)
+                    if i == 6:
+                        self.assertIn("\\times 2/3", text)
 
 
 if __name__ == "__main__":

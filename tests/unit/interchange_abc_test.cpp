@@ -231,6 +231,46 @@ TEST(AbcWrite, SpellsBarsAndTiesTheSong) {
   EXPECT_EQ(read(written.text), song);
 }
 
+// A tune at a tempo whose eighths last no whole number of ticks (23 5/8 at
+// 127 quarters a minute), with triplets and broken rhythm: the song read
+// from it has notes of 12 to 48 ticks, which come back as the tune's own
+// tempo and values, and read again tick for tick.
+TEST(AbcWrite, ATuneReadIsWrittenAtItsOwnTempoAndComesBackTickForTick) {
+  const Notes song = read("X:1\nT:Hornpipe\nM:4/4\nL:1/8\nQ:1/4=127\nK:G\n(3GAB c2 G>A B<c | d2 (3ded c2 B2 |]\n");
+  ASSERT_EQ(song.size(), 14u);
+  NotationOptions options;
+  options.title = "Hornpipe";
+  const AbcWritten written = abc_write(song, options);
+  EXPECT_EQ(written.text,
+            "X:1\nT:Hornpipe\nM:4/4\nL:1/8\nQ:1/4=127\nK:C\n"
+            "(3:2:3G A B c2 G3/2 A/2 B/2 c3/2 | d2 (3:2:3d e d c2 B2 |]\n");
+  EXPECT_EQ(written.counts.untimed, 0u);
+  EXPECT_EQ(read(written.text), song);
+}
+
+// Where no plain value ends a note on the song's tick, a triplet does: at
+// the song's set-up of a quarter of 60 ticks, triplet eighths of 20, and a
+// length of 25 ticks (5/48 of a whole note) written as a triplet of 5/32.
+TEST(AbcWrite, TripletsWhereNoPlainValueEndsTheNoteOnItsTick) {
+  struct Case {
+    Notes song;
+    const char* body;
+  };
+  const Case cases[] = {
+      {{{440, 20}, {494, 20}, {523, 20}, {587, 60}, {440, 120}}, "(3:2:3A B c d2 A4 |]"},
+      {{{440, 60}, {R, 20}, {494, 20}, {523, 20}, {440, 60}, {440, 60}}, "A (3:2:3z/2 B/2 c/2 A A |]"},
+      {{{440, 60}, {494, 25}, {523, 35}, {440, 120}}, "A (3:2:2B5/8 c7/8 A2 |]"},
+  };
+  NotationOptions options;
+  options.quarter_ticks = 60;
+  for (const Case& c : cases) {
+    const AbcWritten written = abc_write(c.song, options);
+    EXPECT_NE(written.text.find("\nQ:1/4=100\nK:C\n" + std::string(c.body) + "\n"), std::string::npos) << written.text;
+    EXPECT_EQ(written.counts.untimed, 0u);
+    EXPECT_EQ(read(written.text), c.song) << written.text;
+  }
+}
+
 TEST(AbcWrite, TheKeyHoldsEveryPitchClassUsedWithTheFewestAccidentals) {
   struct Case {
     std::vector<int> keys;  // MIDI keys of the song's notes
@@ -277,10 +317,10 @@ TEST(AbcWrite, MeterTitleAndWhatItCannotHold) {
 }
 
 // Songs as the editor makes them, at every tempo and beat: pitches of its
-// tables and rests, values from whole notes to 32nds, dotted or not. Written
-// as ABC and read back, each note comes back as its nearest key, and each
-// length and each note's end within a tick of the song's.
-TEST(AbcRoundTrip, EditorSongsComeBackWithinATickPerNote) {
+// tables and rests, values from whole notes to 32nds, dotted or not, each
+// shortened to whole ticks as the editor divides. Written as ABC and read
+// back, each note comes back as its nearest key, with its very length.
+TEST(AbcRoundTrip, EditorSongsComeBackTickForTick) {
   std::vector<uint16_t> pitches;
   for (int n = 0; n < 84; ++n) pitches.push_back(play_note_frequency(n));
   std::mt19937 random(23);
@@ -317,14 +357,10 @@ TEST(AbcRoundTrip, EditorSongsComeBackWithinATickPerNote) {
       }
     }
     ASSERT_EQ(merged.size(), expected.size()) << written.text;
-    int64_t end = 0, back_end = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
       const uint16_t nearest = expected[i].freq_hz == R ? R : key_song_frequency(nearest_key(expected[i].freq_hz).key);
       EXPECT_EQ(merged[i].freq_hz, nearest) << "note " << i << "\n" << written.text;
-      EXPECT_LE(std::abs(merged[i].ticks - expected[i].ticks), 1) << "note " << i << "\n" << written.text;
-      end += expected[i].ticks;
-      back_end += merged[i].ticks;
-      EXPECT_LE(std::abs(back_end - end), 1) << "end of note " << i << "\n" << written.text;
+      EXPECT_EQ(merged[i].ticks, expected[i].ticks) << "note " << i << "\n" << written.text;
     }
   }
 }

@@ -52,6 +52,25 @@ TEST(MusicXmlWrite, TheTempoIsExactWhereNoWholeNumberOfBeatsIsAndLongNotesAreTie
   EXPECT_NE(xml.find("<clef><sign>F</sign><line>4</line></clef>"), std::string::npos);
 }
 
+// Triplet eighths of 20 ticks under a quarter of 60: each marked 3 in the
+// time of 2, one bracket over the three, and divisions that count a third
+// of an eighth.
+TEST(MusicXmlWrite, TripletsAreMarkedAndCountedInTheirOwnDivisions) {
+  NotationOptions options;
+  options.quarter_ticks = 60;
+  const std::string xml = musicxml_write({{440, 20}, {494, 20}, {523, 20}, {587, 60}, {440, 120}}, options).text;
+  EXPECT_NE(xml.find("<divisions>3</divisions>"), std::string::npos) << xml;
+  EXPECT_EQ(count(xml, "<duration>1</duration><voice>1</voice><type>eighth</type>"
+                       "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>"),
+            3u)
+      << xml;
+  EXPECT_EQ(count(xml, "<tuplet type=\"start\" bracket=\"yes\"/>"), 1u);
+  EXPECT_EQ(count(xml, "<tuplet type=\"stop\"/>"), 1u);
+  EXPECT_LT(xml.find("<tuplet type=\"start\""), xml.find("<step>B</step>"));
+  EXPECT_GT(xml.find("<tuplet type=\"stop\"/>"), xml.find("<step>C</step>"));
+  EXPECT_NE(xml.find("<duration>3</duration><voice>1</voice><type>quarter</type></note>"), std::string::npos) << xml;
+}
+
 TEST(MusicXmlWrite, AccidentalsAreShownWhereTheBarNeedsThem) {
   // D major holds them all: F# and C# are in the key, no sign shown.
   Notes song;
