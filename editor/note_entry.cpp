@@ -11,14 +11,10 @@
 #include "state/song.hpp"
 #include "screen/glyphs.hpp"
 #include "screen/indicator.hpp"
-#include "screen/layout.hpp"
 #include "screen/stave.hpp"
 #include "screen/status_row.hpp"
 
 namespace {
-
-// The stave's right end; nothing right of it scrolls.
-constexpr int16_t STAVE_RIGHT_END = STAVE_FRAME_RIGHT_COL;
 
 // The accidental written before the entry, or 0 for none. One the key
 // signature already gives is not written; a natural always is. A sharp
@@ -84,46 +80,7 @@ void note_enter(int16_t row) {
 
   status_show_count(song_count);
 
-  // The entry is written from the mark's column on; the mark is off the
-  // screen until it stands on the spacing column after the entry.
-  int16_t col = mark_col;
-  stave_erase_column(col, STAVE_HIGHEST_MARK_ROW);
-  con_goto(row, col);
-
-  const uint8_t accidental = accidental_glyph(row);
-  const int16_t glyph_col = static_cast<int16_t>(col + (accidental != 0 ? 1 : 0));
-  if (accidental != 0) con_putc(accidental);
-  // Near the right end the area scrolls until the entry's glyph can stand
-  // at the mark's column, with its accidental, dot or key mark left of it.
-  // Drawn any further right, the advance that follows would put the mark on
-  // the glyph and the next entry would erase it.
-  const int32_t scrolls = stave_scrolls_to_reach(glyph_col < STAVE_RIGHT_END ? glyph_col : STAVE_RIGHT_END);
-  if (scrolls > 0) {
-    for (int32_t i = 0; i < scrolls; ++i) {
-      if (i > 0) stave_take_mark_off();  // the mark must be off the screen while it scrolls
-      stave_scroll_left();  // leaves the mark at its column while the stave scrolls, the console cursor on it
-    }
-    col = mark_col;  // the glyph goes over the mark
-  } else if (accidental != 0) {
-    ++col;
-    stave_erase_column(col, STAVE_HIGHEST_MARK_ROW);
-    con_goto(row, col);
-  }
-
-  con_putc(static_cast<uint8_t>(note_glyph));
-  StaveCell after_glyph{row, static_cast<int16_t>(col + 1)};
-  if (build_profile->graphics && upper_glyph != 0) {
-    // The stem and flags stand in the cell above the head.
-    con_goto(static_cast<int16_t>(row - 1), col);
-    con_putc(static_cast<uint8_t>(upper_glyph));
-    after_glyph.row = static_cast<int16_t>(row - 1);
-  }
-
-  // The spacing column after the entry, left empty with no mark on it.
-  const auto spacing = static_cast<int16_t>(col + 1);
-  stave_move_mark_after_write(after_glyph, row, spacing);
-  stave_erase_column(spacing, STAVE_HIGHEST_MARK_ROW);
-  con_goto(row, spacing);
+  stave_draw_entry(StaveEntryGlyphs{row, accidental_glyph(row), static_cast<uint8_t>(note_glyph), static_cast<uint8_t>(upper_glyph)});
 
   try {
     play_tone(song_pitch[song_count], song_duration[song_count]);

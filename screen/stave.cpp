@@ -90,6 +90,11 @@ void stave_draw_time_signature(int beats_per_measure, int beats_per_whole) {
 
 namespace {
 
+struct StaveCell {
+  int16_t row = 0;
+  int16_t col = 0;
+};
+
 // The one way the mark is drawn: the character it covered written at
 // put_back, then the mark at (row, col), the character it covers there kept.
 void move_mark(StaveCell put_back, int16_t row, int16_t col) {
@@ -126,8 +131,6 @@ void stave_write_over_mark(uint8_t ch) {
   const auto next = static_cast<int16_t>(mark_col + 1);
   move_mark(StaveCell{mark_row, next}, mark_row, next);
 }
-
-void stave_move_mark_after_write(StaveCell put_back, int16_t row, int16_t col) { move_mark(put_back, row, col); }
 
 void stave_erase_column(int16_t col, int16_t top_row) {
   for (int16_t r = top_row; r <= STAVE_BOTTOM_ROW; ++r) put_at(r, col, stave_template[r]);
@@ -198,6 +201,53 @@ void stave_advance_column() { advance_from(mark_col); }
 void stave_bar_at_mark() {
   measure_fill = measure_ticks;
   advance_from(static_cast<int16_t>(mark_col - 1));
+}
+
+void stave_draw_entry(const StaveEntryGlyphs& entry) {
+  const int16_t row = entry.row;
+  // The entry is written from the mark's column on; the mark is off the
+  // screen until it stands on the spacing column after the entry.
+  int16_t col = mark_col;
+  stave_erase_column(col, STAVE_HIGHEST_MARK_ROW);
+  con_goto(row, col);
+
+  const uint8_t accidental = entry.accidental;
+  const int16_t glyph_col = static_cast<int16_t>(col + (accidental != 0 ? 1 : 0));
+  if (accidental != 0) con_putc(accidental);
+  // Near the right end the area scrolls until the entry's glyph can stand
+  // at the mark's column, with its accidental, dot or key mark left of it.
+  // Drawn any further right, the advance that follows would put the mark on
+  // the glyph and the next entry would erase it.
+  const int32_t scrolls = stave_scrolls_to_reach(glyph_col < STAVE_FRAME_RIGHT_COL ? glyph_col : STAVE_FRAME_RIGHT_COL);
+  if (scrolls > 0) {
+    for (int32_t i = 0; i < scrolls; ++i) {
+      if (i > 0) stave_take_mark_off();  // the mark must be off the screen while it scrolls
+      stave_scroll_left();  // leaves the mark at its column while the stave scrolls, the console cursor on it
+    }
+    col = mark_col;  // the glyph goes over the mark
+  } else if (accidental != 0) {
+    ++col;
+    stave_erase_column(col, STAVE_HIGHEST_MARK_ROW);
+    con_goto(row, col);
+  }
+
+  con_putc(entry.glyph);
+  StaveCell after_glyph{row, static_cast<int16_t>(col + 1)};
+  if (build_profile->graphics && entry.upper != 0) {
+    // The stem and flags stand in the cell above the head.
+    con_goto(static_cast<int16_t>(row - 1), col);
+    con_putc(entry.upper);
+    after_glyph.row = static_cast<int16_t>(row - 1);
+  }
+
+  // The spacing column after the entry, left empty with no mark on it. The
+  // character the mark covered goes where writing the glyph left the
+  // console cursor (beside the glyph, or beside the stem above it), as it
+  // always did.
+  const auto spacing = static_cast<int16_t>(col + 1);
+  move_mark(after_glyph, row, spacing);
+  stave_erase_column(spacing, STAVE_HIGHEST_MARK_ROW);
+  con_goto(row, spacing);
 }
 
 void stave_clear() {

@@ -48,16 +48,23 @@ void stave_take_mark_off();
 // covered, as the stave always did: on the rows these keys write, every
 // column of a fresh stave holds the same.
 void stave_write_over_mark(uint8_t ch);
-// Note entry's step past the glyph it wrote: the character the mark covered
-// goes where the glyph's writing left the console cursor, `put_back` (the
-// column after the note, or after the stem above it in the graphics build),
-// and the mark to (row, col).
-struct StaveCell {
-  int16_t row = 0;
-  int16_t col = 0;
-};
-void stave_move_mark_after_write(StaveCell put_back, int16_t row, int16_t col);
 void stave_erase_column(int16_t col, int16_t top_row);
+// What note entry draws of one entry: its row, the accidental before it (0
+// for none), the note's or rest's glyph, and the stem and flags above it
+// (the graphics build; 0 for none).
+struct StaveEntryGlyphs {
+  int16_t row = 0;
+  uint8_t accidental = 0;
+  uint8_t glyph = 0;
+  uint8_t upper = 0;
+};
+// An entry written from the mark's column on (a dot or key mark the mark
+// stepped past stays left of it): the accidental, then the glyph, then the
+// empty spacing column with the mark on it; stave_advance_column adds the
+// bar line. Near the right end the note area scrolls first until the glyph
+// can stand at the column the mark keeps, by the scroll rule a song drawn
+// from its entries follows (screen/layout.hpp).
+void stave_draw_entry(const StaveEntryGlyphs& entry);
 // After an entry, the mark standing on its spacing column: a bar line when
 // the measure is full, and the mark on to where the next entry goes.
 void stave_advance_column();
