@@ -57,15 +57,15 @@ const char* type_name(int log2) {
 
 Fraction power(int log2) { return log2 >= 0 ? Fraction(int64_t{1} << log2) : Fraction(1, int64_t{1} << -log2); }
 
-// A length as tied note values: the longest value (with up to three dots)
-// that fits, then the rest.
+// A length as tied note values: the longest value that fits, with up to
+// two dots as notation programs draw them, then the rest.
 std::vector<Typed> typed_values(Fraction length) {
   std::vector<Typed> values;
   while (length > Fraction(0)) {
     int log2 = 2;
     while (log2 > -10 && power(log2) > length) --log2;
     Typed t{log2, 0, power(log2)};
-    while (t.dots < 3 && log2 - t.dots - 1 >= -10 && t.length + power(log2 - t.dots - 1) <= length) {
+    while (t.dots < 2 && log2 - t.dots - 1 >= -10 && t.length + power(log2 - t.dots - 1) <= length) {
       t.length += power(log2 - t.dots - 1);
       ++t.dots;
     }

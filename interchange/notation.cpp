@@ -21,8 +21,10 @@ constexpr int64_t TICKS_PER_MINUTE = 6000;
 // where it is written.
 constexpr int64_t GRAINS = 384;
 constexpr int PLAIN_SPLIT = 7;
-// A triplet is harder to read than the plain value it replaces.
+// A triplet is harder to read than the plain value it replaces, and a note
+// that ends between the 128ths leaves the next to finish its triplet.
 constexpr int TRIPLET_COST = 2;
+constexpr int OFF_GRID_COST = 1;
 // The tempos tried are judged by the first notes of the song, enough to
 // tell them apart; the chosen one then times every note.
 constexpr size_t NOTES_JUDGED = 1000;
@@ -252,7 +254,7 @@ Plan plan_lengths(const std::vector<uint16_t>& ticks, const Fraction& whole_tick
     if (low <= high) {
       int best_cost = 0;
       for (int64_t g = low; g <= high; ++g) {
-        const int cost = grain_cost(g - at);
+        const int cost = grain_cost(g - at) + (g % 3 != 0 ? OFF_GRID_COST : 0);
         if (end == 0 || cost < best_cost) {
           end = g;
           best_cost = cost;
@@ -263,7 +265,7 @@ Plan plan_lengths(const std::vector<uint16_t>& ticks, const Fraction& whole_tick
       ++plan.untimed;
     }
     plan.grains.push_back(end - at);
-    plan.cost += grain_cost(end - at);
+    plan.cost += grain_cost(end - at) + (end % 3 != 0 ? OFF_GRID_COST : 0);
     at = end;
   }
   return plan;

@@ -7,6 +7,7 @@ exported as MusicXML converted to MIDI by MuseScore 3 without a window and
 to LilyPond by musicxml2ly. Each comparison prints its figures: tunes or
 songs read, notes compared, notes that differ."""
 import glob
+import json
 import math
 import os
 import random
@@ -55,6 +56,10 @@ def as_notated(text):
         else:
             lines.append(ORNAMENT.sub("", line))
     return "\n".join(lines)
+
+
+# MuseScore 3's refusal of an alter of a fraction of a semitone.
+MUSESCORE_MICROTONE = re.compile(r"invalid alter '-?[0-9]+\.[0-9]+'")
 
 
 def read_text(path):
@@ -251,41 +256,57 @@ class AbcAgainstAbc2midi(unittest.TestCase):
 class MusicXmlAgainstMuseScore(unittest.TestCase):
     def test_musescore_converts_every_export_to_midi_with_every_note(self):
         rng = random.Random(10)
-        songs = notes = pitch_off = time_off = 0
+        songs = notes = pitch_off = time_off = between = 0
         with tempfile.TemporaryDirectory() as work:
             environment = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=work, HOME=work)
             cases = []
             for i in range(8):
                 song, _ = editor_song(rng)
                 cases.append(("song%d" % i, song, rng.choice(["4/4", "3/4", "6/8", "2/2"])))
-            # Tunes with triplets and tempos of no whole number of ticks an eighth.
-            for number in ("1", "2") if os.path.isdir(EXAMPLES) else ():
-                sng = os.path.join(work, "demo%s.sng" % number)
-                self.assertEqual(staverly("import", os.path.join(EXAMPLES, "demo.abc"), sng, "--tune", number).returncode, 0)
-                cases.append(("demo" + number, song_notes(sng), "4/4"))
+            # Every example tune: triplets, broken rhythm, tempos of no whole number of ticks an eighth.
+            for name, number in example_tunes() if os.path.isdir(EXAMPLES) else ():
+                sng = os.path.join(work, "%s-%s.sng" % (name, number))
+                self.assertEqual(staverly("import", os.path.join(EXAMPLES, name), sng, "--tune", number).returncode, 0)
+                cases.append(("%s-%s" % (name, number), song_notes(sng), "4/4"))
+            # Every score made first, then converted in one run of MuseScore (its start is slow).
+            jobs = []
+            for name, song, meter in cases:
+                sng, xml, midi = (os.path.join(work, name + ext) for ext in (".sng", ".musicxml", ".mid"))
+                write_song(sng, song)
+                result = staverly("export", sng, xml, "--meter", meter)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, "")
+                jobs.append({"in": xml, "out": midi})
+            job = os.path.join(work, "job.json")
+            with open(job, "w") as f:
+                json.dump(jobs, f)
+            converted = subprocess.run(["mscore3", "-j", job], capture_output=True, text=True, env=environment, timeout=500)
+            self.assertEqual(converted.returncode, 0, converted.stderr)
+            # MuseScore 3 reads an alter in whole semitones alone: a pitch
+            # between semitones, written exactly, is refused and played as
+            # its letter. Every other message is no error.
+            others = [line for line in converted.stderr.split("\n")
+                      if not MUSESCORE_MICROTONE.search(line) and "microtonal accidental" not in line]
+            self.assertNotRegex("\n".join(others).lower(), r"\berror\b", converted.stderr)
             for name, song, meter in cases:
                 with self.subTest(song=name, meter=meter):
-                    sng, xml, midi = (os.path.join(work, name + ext) for ext in (".sng", ".musicxml", ".mid"))
-                    write_song(sng, song)
-                    result = staverly("export", sng, xml, "--meter", meter)
-                    self.assertEqual(result.returncode, 0, result.stderr)
-                    converted = subprocess.run(["mscore3", "-o", midi, xml], capture_output=True, text=True,
-                                               env=environment, timeout=300)
-                    self.assertEqual(converted.returncode, 0, converted.stderr)
-                    self.assertNotRegex(converted.stderr.lower(), r"\berror\b", converted.stderr)
+                    xml, midi = (os.path.join(work, name + ext) for ext in (".musicxml", ".mid"))
                     # MuseScore plays each note at its nearest key; times within a tick.
                     expected = [(t, round(k)) for t, k in onsets(song)]
                     theirs = [(t, round(k)) for t, k in midi_melody(midi, exclude_drums=False)]
                     self.assertEqual(len(theirs), len(expected))
-                    count, pitch, time = compare(expected, theirs)
+                    microtonal = any(abs(k - round(k)) >= 0.25 for _, k in onsets(song))
+                    between += microtonal
+                    count, pitch, time = compare(expected, theirs, pitches=not microtonal)
                     self.assertEqual((pitch, time), (0, 0), read_text(xml))
                     songs += 1
                     notes += count
                     pitch_off += pitch
                     time_off += time
         print("\nMusicXML export converted by MuseScore 3: %d songs, %d notes compared, %d pitches apart, "
-              "%d times more than a tick apart"
-              % (songs, notes, pitch_off, time_off))
+              "%d times more than a tick apart (pitches of %d songs with notes between semitones, which MuseScore "
+              "3 plays as their letters, not compared)"
+              % (songs, notes, pitch_off, time_off, between))
 
 
 @unittest.skipUnless(subprocess.run(["which", "musicxml2ly"], capture_output=True).returncode == 0,

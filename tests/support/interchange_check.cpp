@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "interchange/abc.hpp"
 #include "interchange/midi.hpp"
@@ -97,27 +99,34 @@ InterchangeCheck check_abc_read(std::span<const uint8_t> bytes) {
   InterchangeCheck check{check_notes(read), read.error.empty()};
   if (!check.failure.empty() || !check.read) return check;
   // Written as a tune and read again: every note a key reaches comes back
-  // as that key, and the whole within a tick unless the writer said it
-  // could not time a note.
+  // as that key, the others as rests, rests in a row as one, and each on its
+  // very tick unless the writer said it could not time a note.
   const Notes notes = first_notes(read.notes);
   const AbcWritten written = abc_write(notes, {});
   const ReadNotes again = abc_read(written.text, options);
   if (!again.error.empty()) return {"written back, not read: " + again.error, true};
-  const auto sounding = [](const Notes& list) {
-    std::vector<uint16_t> pitches;
+  const auto joined = [](const Notes& list) {
+    std::vector<std::pair<uint16_t, uint64_t>> out;
     for (const Note& n : list) {
-      if (n.freq_hz != REST_PITCH) pitches.push_back(n.freq_hz);
+      if (n.ticks == 0) continue;
+      uint16_t pitch = REST_PITCH;
+      if (n.freq_hz != REST_PITCH && synth_audible(n.freq_hz)) {
+        const int key = nearest_key(n.freq_hz).key;
+        if (key >= 0 && key <= 127) pitch = key_song_frequency(key);
+      }
+      if (!out.empty() && pitch == REST_PITCH && out.back().first == REST_PITCH) {
+        out.back().second += n.ticks;
+      } else {
+        out.emplace_back(pitch, n.ticks);
+      }
     }
-    return pitches;
+    return out;
   };
-  std::vector<uint16_t> expected;
-  for (const Note& n : notes) {
-    if (n.freq_hz == REST_PITCH || !synth_audible(n.freq_hz)) continue;
-    const int key = nearest_key(n.freq_hz).key;
-    if (key >= 0 && key <= 127) expected.push_back(key_song_frequency(key));
+  const auto expected = joined(notes), back = joined(again.notes);
+  if (back.size() != expected.size()) return {"a different number of notes when written back", true};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    if (back[i].first != expected[i].first) return {at("a different pitch when written back", i), true};
+    if (written.counts.untimed == 0 && back[i].second != expected[i].second) return {at("a different length when written back", i), true};
   }
-  if (sounding(again.notes) != expected) return {"different notes when written back", true};
-  const int64_t total = static_cast<int64_t>(notes_total_ticks(notes)), total_again = static_cast<int64_t>(notes_total_ticks(again.notes));
-  if (written.counts.untimed == 0 && std::abs(total - total_again) > 1) return {"a different length when written back", true};
   return check;
 }
