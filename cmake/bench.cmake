@@ -15,3 +15,7 @@ add_library(sound-log MODULE bench/shims/sound_log.cpp)
 target_include_directories(sound-log PRIVATE ${SDL2_INCLUDE_DIRS})
 target_link_libraries(sound-log PRIVATE ${CMAKE_DL_LIBS})
 set_target_properties(sound-log PROPERTIES PREFIX "")
+
+# The stave drawn from a long song, and its scroll steps, in the process.
+add_executable(song-view-bench bench/song_view_bench.cpp)
+target_link_libraries(song-view-bench PRIVATE staverly_logic)

@@ -231,7 +231,8 @@ void enter_note() {
 // Where each key's line stands in the key summary (screen/key_summary.cpp
 // draws the headings and the closing line between them). The keys added
 // since the summary was first laid out take the places it left blank: rows
-// 2 and 10, row 17 right of Alt+Z, and row 18 either side of its heading.
+// 2 and 10, row 17 right of Alt+Z, row 23 either side of the closing line
+// and row 24 under it. A line may speak for two keys (F9's, Ctrl+O's).
 KeySummaryLine at(int16_t row, int16_t col, const char* text) { return KeySummaryLine{row, col, text}; }
 
 // clang-format off
@@ -242,7 +243,7 @@ const EditorKey keys[] = {
     {{'n', 'N'},           [] { key_signature(0, 0, stave_glyphs().key_natural); }, KeyOutcome::STAY, true, at(1, 58, "N - set natural (key)")},
     {{UNDO_KEY},           [] { undo_last_step(); },                            KeyOutcome::STAY, false, at(2, 0, "Ctrl+Z - undo")},
     {{REDO_KEY},           [] { redo_next_step(); },                            KeyOutcome::STAY, false, at(2, 31, "Ctrl+Y - redo")},
-    {{REDRAW_KEY},         redraw_from_song,                                    KeyOutcome::STAY, true,  at(2, 58, "Ctrl+L - redraw stave")},
+    {{REDRAW_KEY},         redraw_from_song,                                    KeyOutcome::STAY, true,  at(24, 3, "Ctrl+L - draw stave from song")},
     {{key::UP},            mark_up,                                             KeyOutcome::STAY, false, at(5, 0, "up arrow - up a step")},
     {{key::F1},            [] { value(key::F1); },                              KeyOutcome::STAY, false, at(5, 36, "F1 - whole")},
     {{key::F2},            select_dot,                                          KeyOutcome::STAY, true,  at(5, 65, "F2 - dotted")},
@@ -259,10 +260,10 @@ const EditorKey keys[] = {
     {{key::F9},            [] { value(key::F9); },                              KeyOutcome::STAY, false, at(9, 36, "F9 - 16th,(shift)32d")},
     {{key::SHIFT_F9},      [] { value(key::SHIFT_F9); },                        KeyOutcome::STAY, false, {}},
     {{key::F10},           select_rest,                                         KeyOutcome::STAY, false, at(9, 65, "F10 - rest")},
-    {{'i', 'I'},           insert_before_mark,                                  KeyOutcome::STAY, true,  at(10, 0, "I - insert a note")},
-    {{'d', 'D'},           delete_under_mark,                                   KeyOutcome::STAY, true,  at(10, 20, "D - delete a note")},
-    {{'h', 'H'},           hear_from_here,                                      KeyOutcome::STAY, false, at(10, 40, "H - hear from here")},
-    {{'l', 'L'},           hear_in_loop,                                        KeyOutcome::STAY, false, at(10, 60, "L - hear in a loop")},
+    {{'i', 'I'},           insert_before_mark,                                  KeyOutcome::STAY, true,  at(23, 3, "I - insert note before mark")},
+    {{'d', 'D'},           delete_under_mark,                                   KeyOutcome::STAY, true,  at(23, 50, "D - delete note at mark")},
+    {{'h', 'H'},           hear_from_here,                                      KeyOutcome::STAY, false, at(10, 0, "H - hear from here")},
+    {{'l', 'L'},           hear_in_loop,                                        KeyOutcome::STAY, false, at(10, 36, "L - hear in a loop")},
     {{'q', 'Q'},           nullptr,                                             KeyOutcome::QUIT, false, at(12, 6, "Q - quit editing, to menu")},
     {{27},                 nullptr,                                             KeyOutcome::START_OVER, false, at(12, 45, "Esc - discard, start over")},
     {{'p', 'P'},           play,                                                KeyOutcome::STAY, false, at(13, 6, "P - play song so far")},
@@ -273,9 +274,9 @@ const EditorKey keys[] = {
     {{'?', '/'},           show_help,                                           KeyOutcome::STAY, false, at(15, 45, "? - help (this screen)")},
     {{' '},                note_hear,                                           KeyOutcome::STAY, false, at(16, 6, "space - hear a note (test)")},
     {{'|', '\\'},          draw_divider,                                        KeyOutcome::STAY, true,  at(16, 45, "| - draw vertical divider")},
-    {{'w', 'W'},           export_from_editor,                                  KeyOutcome::STAY, false, at(17, 45, "W - export the song")},
-    {{OPEN_KEY},           open_from_editor,                                    KeyOutcome::STAY, true,  at(18, 3, "Ctrl+O - open a song")},
-    {{SAVE_KEY},           save_from_editor,                                    KeyOutcome::STAY, false, at(18, 57, "Ctrl+S - save the song")},
+    {{'w', 'W'},           export_from_editor,                                  KeyOutcome::STAY, false, at(10, 65, "W - export song")},
+    {{OPEN_KEY},           open_from_editor,                                    KeyOutcome::STAY, true,  at(17, 45, "Ctrl+O - open, Ctrl+S - save song")},
+    {{SAVE_KEY},           save_from_editor,                                    KeyOutcome::STAY, false, {}},
     {{key::LEFT},          back_one_note,                                       KeyOutcome::STAY, false, at(19, 3, "left arrow - back 1, decrease count")},
     {{key::RIGHT},         ahead_one_note,                                      KeyOutcome::STAY, false, at(19, 42, "right arrow - ahead 1, increase count")},
     {{key::CTRL_LEFT},     step_left,                                           KeyOutcome::STAY, false, at(20, 3, "Ctrl+left arrow - skip back 1")},

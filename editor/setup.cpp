@@ -59,7 +59,7 @@ void song_setup_opened(const std::string& path, std::span<const uint8_t> bytes) 
   stave_show_song(MarkShown::NO, ViewAt::AS_TYPED, MarkRowAt::LAST_ENTRY);
   // Never cut silently: the status row says how much of the file was kept.
   if (entries > song_count) {
-    status_notice("Kept " + std::to_string(song_count) + " of " + std::to_string(entries) + " entries");
+    status_notice(song_kept_in_part_text());
   }
 }
 

@@ -73,7 +73,7 @@ void open_from_editor() {
       prompt_rows_close();
       stave_show_song(MarkShown::YES, ViewAt::AS_TYPED, MarkRowAt::LAST_ENTRY);
       if (entries > song_count) {
-        status_notice("Kept " + std::to_string(song_count) + " of " + std::to_string(entries) + " entries");
+        status_notice(song_kept_in_part_text());
       }
       return;
     }
@@ -94,7 +94,8 @@ void save_from_editor() {
     path = song_path_of(shown);
     shown = utf8_to_screen_text(path);
   }
-  if (song_save_over_cut_file_confirmed(path, PROMPT_QUESTION_ROW, PROMPT_TEXT_COL)) {
+  // Ctrl+S saves the entries ahead of the count too: the question counts them.
+  if (song_save_over_cut_file_confirmed(path, song_written_end(), PROMPT_QUESTION_ROW, PROMPT_TEXT_COL)) {
     if (const WriteOutcome outcome = write_file_replacing(path, song_written_bytes()); !outcome.written()) {
       prompt_rows_tell("Cannot save " + shown + ": " + utf8_to_screen_text(outcome.message));
     } else {

@@ -5,7 +5,9 @@
 #include "editor/song_view.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <unordered_map>
 
 #include "console/console.hpp"
 #include "editor/editor.hpp"
@@ -86,16 +88,81 @@ DrawnEntry drawn_entry(uint16_t pitch, uint16_t ticks, int16_t rest_row, const P
 
 }  // namespace
 
-SongView song_view() {
+namespace {
+
+// The last view read from the song, and everything it was read from. The
+// arrows at the edges of the note area read the view at every step; while
+// the song and the set-up stay as they were, the view is the same, and
+// reading 4095 entries again would make a step cost more than drawing the
+// whole screen.
+struct ViewMemo {
+  bool valid = false;
+  std::vector<uint16_t> pitch;     // the entries up to song_written_end()
+  std::vector<uint16_t> duration;
+  int16_t bass_clef = 0;
+  float octave_factor = 1.0f;
+  int16_t whole_ticks = 0;
+  int16_t measure_ticks = 0;
+  std::array<int16_t, 25> key_sharp{};
+  std::array<int16_t, 25> key_flat{};
+  const GlyphSet* glyphs = nullptr;  // the build's glyphs
   SongView view;
+};
+ViewMemo view_memo;
+
+bool memo_holds(const ViewMemo& memo, int16_t end) {
+  const auto count = static_cast<size_t>(end);
+  return memo.valid && memo.pitch.size() == count && memo.glyphs == &stave_glyphs() &&
+         memo.bass_clef == bass_clef && memo.octave_factor == octave_factor && memo.whole_ticks == whole_ticks &&
+         memo.measure_ticks == measure_ticks && std::equal(memo.key_sharp.begin(), memo.key_sharp.end(), key_sharp) &&
+         std::equal(memo.key_flat.begin(), memo.key_flat.end(), key_flat) &&
+         std::equal(memo.pitch.begin(), memo.pitch.end(), song_pitch) &&
+         std::equal(memo.duration.begin(), memo.duration.end(), song_duration);
+}
+
+SongView read_view(int16_t end);
+
+}  // namespace
+
+SongView song_view() {
   const int16_t end = song_written_end();
+  if (!memo_holds(view_memo, end)) {
+    view_memo.valid = false;
+    view_memo.view = read_view(end);
+    view_memo.pitch.assign(song_pitch, song_pitch + end);
+    view_memo.duration.assign(song_duration, song_duration + end);
+    view_memo.bass_clef = bass_clef;
+    view_memo.octave_factor = octave_factor;
+    view_memo.whole_ticks = whole_ticks;
+    view_memo.measure_ticks = measure_ticks;
+    std::copy(key_sharp, key_sharp + view_memo.key_sharp.size(), view_memo.key_sharp.begin());
+    std::copy(key_flat, key_flat + view_memo.key_flat.size(), view_memo.key_flat.begin());
+    view_memo.glyphs = &stave_glyphs();
+    view_memo.valid = true;
+  }
+  return view_memo.view;
+}
+
+namespace {
+
+SongView read_view(int16_t end) {
+  SongView view;
   const PitchRows rows = entry_rows();
   std::vector<EntryShape> shapes;
   view.entries.reserve(static_cast<size_t>(end));
   shapes.reserve(static_cast<size_t>(end));
+  // A tune holds few different entries: each is read once. A note is drawn
+  // the same wherever it stands; a rest takes the row before it.
+  std::unordered_map<uint32_t, DrawnEntry> read_before;
   int16_t row_for_rest = FIRST_REST_ROW;
   for (int16_t i = 0; i < end; ++i) {
-    const DrawnEntry drawn = drawn_entry(song_pitch[i], song_duration[i], row_for_rest, rows);
+    const uint32_t key = static_cast<uint32_t>(song_pitch[i]) << 16 | song_duration[i];
+    auto found = read_before.find(key);
+    if (found == read_before.end()) {
+      found = read_before.emplace(key, drawn_entry(song_pitch[i], song_duration[i], FIRST_REST_ROW, rows)).first;
+    }
+    DrawnEntry drawn = found->second;
+    if (song_pitch[i] == REST_PITCH) drawn.row = row_for_rest;
     // The mark stays on the row of the last entry, where a rest is entered.
     row_for_rest = drawn.row;
     view.entries.push_back(drawn);
@@ -104,6 +171,8 @@ SongView song_view() {
   view.layout = stave_layout(shapes, measure_ticks);
   return view;
 }
+
+}  // namespace
 
 int32_t song_view_mark_column(const SongView& view, int16_t index) {
   if (index < 0) return 0;

@@ -17,8 +17,9 @@ namespace {
 
 // The summary's own texts: the headings, the suspend key (the console
 // takes it wherever a key is awaited, so it has no row in the editor's
-// table) and the closing line. Rows 2, 10 and 24 were left empty, and row
-// 17 held nothing; the editor's keys added since stand there.
+// table) and the closing line. Rows 2, 10, 17 and 24 were left empty, and
+// row 23 held the closing line alone; the editor's keys added since stand
+// there.
 constexpr KeySummaryLine headings[] = {
     {0, 35, "*Set Key*"},
     {3, 32, "*Note Selection*"},

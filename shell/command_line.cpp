@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "songfile/recovery.hpp"
 
@@ -101,8 +103,8 @@ std::string help_text(const BuildProfile& profile) {
   for (const KeyLine& key : EDITOR_KEYS) text += aligned(key.keys, KEY_COLUMN, key.does);
   if (profile.has_help) text += aligned(KEY_SUMMARY_KEY.keys, KEY_COLUMN, KEY_SUMMARY_KEY.does);
   if (!profile.graphics) text += TERMINAL_ALTERNATIVES;
-  text += "\nSongs are NAME.sng files in the current directory; SONG.sng opens one on the\n";
-  text += "stave at start. The " + name + "(1) manual tells more.\n";
+  text += "\nSongs are NAME.sng files in the current directory; SONG.sng or Ctrl+O opens\n";
+  text += "one on the stave, Ctrl+S saves it. The " + name + "(1) manual tells more.\n";
   return text;
 }
 
@@ -186,6 +188,14 @@ EditorCommand read_command_line(const BuildProfile& profile, std::span<const cha
     }
     // --help, --version and a refusal answer at once: what follows is not read.
     if (!command.run) break;
+  }
+  // The program works in the songs folder once the song is read: the song
+  // keeps the file it was named by, which Ctrl+S saves back to, rather than
+  // one of that name in the songs folder.
+  if (command.run && command.music_folder && !command.song_path.empty()) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(command.song_path, error);
+    if (!error) command.song_path = absolute.string();
   }
   return command;
 }

@@ -28,7 +28,7 @@ struct EditorCommand {
   std::string to_stdout;  // the answer to --help or --version
   std::string to_stderr;  // a refusal: one line, then the usage hint
   bool music_folder = false;  // the window build: work in the music folder's songs folder (songfile/music_folder.hpp)
-  std::string song_path;  // a song to open in the editor at start; empty for the main menu
+  std::string song_path;  // a song to open in the editor at start (whole from / with music_folder); empty for the main menu
 };
 
 // args: the words after the program's name.

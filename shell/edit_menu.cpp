@@ -22,6 +22,7 @@ constexpr uint16_t LONGEST_DURATION = 0xFFFF;
 // answers, blanked when a choice is done.
 constexpr int16_t WORK_TOP = 15, WORK_LEFT = 1, WORK_BOTTOM = 23, WORK_RIGHT = 78;
 constexpr int16_t ECHO_ROW = 14, ECHO_COL = 50;
+constexpr int16_t KEPT_IN_PART_ROW = 12;
 
 void draw_edit_menu() {
   con_clear();
@@ -39,6 +40,12 @@ void draw_edit_menu() {
   con_puts("[4]  Save Song");
   con_goto(11, 31);
   con_puts("[5]  To Main Menu");
+  // A song longer than this build holds was kept in part: said between the
+  // choices and the question, where nothing else is written.
+  if (song_file_cut_from > song_count) {
+    con_goto(KEPT_IN_PART_ROW, 31);
+    con_puts(song_kept_in_part_text().c_str());
+  }
   con_goto(14, 31);
   con_puts("Enter your choice: ");
 }

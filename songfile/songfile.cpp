@@ -65,7 +65,7 @@ bool song_save() {
   con_puts("Enter song name to save: ");
   const std::string name = read_song_name();
   const std::string path = song_file_name(name);
-  if (!song_save_over_cut_file_confirmed(path, MESSAGE_ROW, MESSAGE_COL)) return false;
+  if (!song_save_over_cut_file_confirmed(path, song_count, MESSAGE_ROW, MESSAGE_COL)) return false;
   const WriteOutcome outcome = write_file_replacing(path, song_file_bytes());
   if (outcome.written()) {
     song_saved_to(path);
@@ -76,14 +76,18 @@ bool song_save() {
   return false;
 }
 
-bool song_save_over_cut_file_confirmed(const std::string& path, int16_t row, int16_t col) {
-  if (song_file_cut_from <= song_count || !same_file(path, song_file_path)) return true;
+std::string song_kept_in_part_text() {
+  return "Kept " + std::to_string(song_count) + " of " + std::to_string(song_file_cut_from) + " entries";
+}
+
+bool song_save_over_cut_file_confirmed(const std::string& path, int32_t entries, int16_t row, int16_t col) {
+  if (song_file_cut_from <= entries || !same_file(path, song_file_path)) return true;
   // The song was cut to what this build holds when it was opened: saved over
   // its file it would lose the rest, so only a Y replaces it.
   con_goto(row, col);
   con_clear_eol();
   const std::string question = "The file holds " + std::to_string(song_file_cut_from) + " entries, the song " +
-                               std::to_string(song_count) + ": replace it (Y/N)? ";
+                               std::to_string(entries) + ": replace it (Y/N)? ";
   con_puts(question.c_str());
   char answer = 0;
   prompt_read("%c", &answer);
@@ -100,26 +104,30 @@ void song_saved_to(const std::string& path) {
 
 void song_load() {
   song_count = 0;
-  bool message_shown = false;
   for (;;) {
     con_goto(PROMPT_ROW, PROMPT_COL);
     con_clear_eol();
     con_puts("Enter song: ");
     const std::string name = read_song_name();
+    // What was said of the name before (not found, or a song kept in part
+    // by the load before) goes once the next name is typed.
+    clear_message();
     if (name.empty()) {
       load_stop = 1;
       break;
     }
+    // The whole file is read, so that a song longer than this build holds
+    // is known for what it is: kept in part, said so, and not saved over
+    // its longer file unless the user confirms.
     std::vector<uint8_t> bytes;
-    const int error = read_file_any_case(song_file_name(name), song_file_bytes_max(), bytes);
+    const std::string path = song_file_name(name);
+    const int error = read_file_any_case(path, SONG_OPEN_BYTES_MAX, bytes);
     if (error == 0) {
-      song_from_file(bytes);
+      if (song_open(path, bytes) > song_count) show_message(song_kept_in_part_text());
       break;
     }
     show_message("No song " + name + ": " + reason_text(error));
-    message_shown = true;
   }
-  if (message_shown) clear_message();
 }
 
 namespace {

@@ -11,15 +11,20 @@
 // fails says why at the prompt area, waits for a key and returns false; the
 // song in memory and any song already on disk are kept.
 bool song_save();
-// Before a save to path: true when it may go ahead. A song cut to fit when it
-// was opened is not saved over its longer file unless the user answers Y to a
-// question asked at (row, col).
-bool song_save_over_cut_file_confirmed(const std::string& path, int16_t row, int16_t col);
+// Before a save of `entries` entries to path: true when it may go ahead. A
+// song cut to fit when it was opened is not saved over its longer file unless
+// the user answers Y to a question asked at (row, col).
+bool song_save_over_cut_file_confirmed(const std::string& path, int32_t entries, int16_t row, int16_t col);
+// "Kept N of M entries": what a song cut to fit when it was opened or loaded
+// says, N the entries kept, M those its file holds.
+std::string song_kept_in_part_text();
 // After a save to path: the song holds no unsaved change, and its file, if
 // that was the one written, holds no more than the song.
 void song_saved_to(const std::string& path);
 // Asks for a name and loads NAME.sng in place of the song in memory, asking
-// again while no such song can be read; an empty name sets load_stop.
+// again while no such song can be read; an empty name sets load_stop. The
+// song then belongs to that file; one longer than this build holds is kept
+// in part, which the row under the prompt says until the next load.
 void song_load();
 // Lists the songs of the current directory, five to a row, from the top.
 void song_catalogue();

@@ -31,9 +31,10 @@ TEST_F(EditorKeyTable, EachCodeHasOneRowAndEachRowDoesSomething) {
   EXPECT_EQ(editor_key('x'), nullptr);
 }
 
-TEST_F(EditorKeyTable, EveryKeyHasALineButTheOneF9sLineSpeaksFor) {
+TEST_F(EditorKeyTable, EveryKeyHasALineButThoseAnotherLineSpeaksFor) {
   for (const EditorKey& k : editor_keys()) {
-    if (k.codes[0] == key::SHIFT_F9) {
+    // Shift+F9 in F9's line, Ctrl+S in Ctrl+O's.
+    if (k.codes[0] == key::SHIFT_F9 || k.codes[0] == 19) {
       EXPECT_EQ(k.summary.text, nullptr);
       continue;
     }
@@ -47,7 +48,7 @@ TEST_F(EditorKeyTable, EachLineStandsWholeOnTheDrawnSummary) {
   for (const KeySummaryLine& line : editor_key_summary()) {
     const std::string line_text = line.text;
     ASSERT_LE(line.col + static_cast<int>(line_text.size()), 80) << line_text;
-    ASSERT_LE(line.row, 23) << line_text;
+    ASSERT_LE(line.row, 24) << line_text;
     EXPECT_EQ(text(line.row, line.col, static_cast<int>(line_text.size())), line_text);
     // A blank on either side, so that two lines never run together.
     const int end = line.col + static_cast<int>(line_text.size());
@@ -71,7 +72,7 @@ TEST_F(EditorKeyTable, TheKeysAddedToTheEditorAreInTheSummary) {
     const char* starts;
   };
   const Case cases[] = {
-      {26, "Ctrl+Z - "}, {25, "Ctrl+Y - "}, {15, "Ctrl+O - "}, {19, "Ctrl+S - "}, {12, "Ctrl+L - "},
+      {26, "Ctrl+Z - "}, {25, "Ctrl+Y - "}, {15, "Ctrl+O - open, Ctrl+S - "}, {12, "Ctrl+L - "},
       {'h', "H - "},     {'l', "L - "},     {'w', "W - "},     {'i', "I - "},     {'d', "D - "},
   };
   for (const Case& c : cases) {

@@ -17,11 +17,11 @@ namespace {
 
 // Every row of the summary as it stands on the screen, trailing blanks
 // dropped: the texts it was first laid out with at their places, and the
-// keys added since where it was blank (rows 2, 10, 17 and 18).
+// keys added since where it was blank (rows 2, 10, 17, 23 and 24).
 const char* const summary_rows[25] = {
     "                                   *Set Key*",
     "S - set sharp (key)            F - set flat (key)         N - set natural (key)",
-    "Ctrl+Z - undo                  Ctrl+Y - redo              Ctrl+L - redraw stave",
+    "Ctrl+Z - undo                  Ctrl+Y - redo",
     "                                *Note Selection*",
     "      -Cursor-                      -Duration-                   -Modifiers-",
     "up arrow - up a step                F1 - whole                   F2 - dotted",
@@ -29,21 +29,21 @@ const char* const summary_rows[25] = {
     "PgUp - to top line                  F5 - quarter                 F6 - natural",
     "PgDn - to bottom line               F7 - eighth                  F8 - flat",
     "+ - enter note                      F9 - 16th,(shift)32d         F10 - rest",
-    "I - insert a note   D - delete a note   H - hear from here  L - hear in a loop",
+    "H - hear from here                  L - hear in a loop           W - export song",
     "                                *Other Controls*",
     "      Q - quit editing, to menu              Esc - discard, start over",
     "      P - play song so far                   C - clear stave, continue",
     "      O - change octave                      T - change time signature",
     "      M - force measure end                  ? - help (this screen)",
     "      space - hear a note (test)             | - draw vertical divider",
-    "      Alt+Z - suspend to the shell           W - export the song",
-    "   Ctrl+O - open a song            *Editing*             Ctrl+S - save the song",
+    "      Alt+Z - suspend to the shell           Ctrl+O - open, Ctrl+S - save song",
+    "                                   *Editing*",
     "   left arrow - back 1, decrease count    right arrow - ahead 1, increase count",
     "   Ctrl+left arrow - skip back 1          Ctrl+right arrow - skip ahead 1",
     "   B - set beginning of defined block     E - set end of defined block",
     "   Ins - insert defined block             Del - delete defined block",
-    "                               ...Hit Any Key...",
-    "",
+    "   I - insert note before mark ...Hit Any Key...  D - delete note at mark",
+    "   Ctrl+L - draw stave from song",
 };
 
 void expect_summary(const Session& s) {

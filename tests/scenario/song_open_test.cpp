@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/song_view.hpp"
 #include "shell/shell.hpp"
 #include "songfile/format.hpp"
 #include "songfile/songfile.hpp"
@@ -133,6 +134,73 @@ TEST_F(SongOpen, ALongTuneThatScrolledOpensAsItLookedInEveryBuild) {
   }
 }
 
+// The stave rows with the mark taken off: its cell shows what it covers.
+Screen25 stave_without_mark(const Session& s) {
+  Screen25 rows = screen_of(s);
+  set_cell(rows, cursor_row, cursor_col, under_cursor);
+  return rows;
+}
+
+void expect_same_rows(const Screen25& edited, const Screen25& typed) {
+  for (int r = FIRST_COMPARED_ROW; r <= LAST_COMPARED_ROW; ++r) {
+    EXPECT_EQ(edited[static_cast<size_t>(r)], typed[static_cast<size_t>(r)]) << "row " << r;
+  }
+}
+
+// The tune typed in a fresh editor of the build, its song written as name;
+// returns the screen without the mark.
+Screen25 typed_and_written(const BuildProfile& profile, const std::vector<Typed>& tune, const std::string& setup,
+                           const std::string& name) {
+  Editor e(profile, {}, setup);
+  e.keys(keys_of(tune));
+  std::vector<uint16_t> pitch(song_pitch, song_pitch + song_count), duration(song_duration, song_duration + song_count);
+  SongDirTest::write_bytes(name, encode_song(pitch, duration));
+  return stave_without_mark(e.s);
+}
+
+// The keys that select entry t as `+` would enter it, the mark on its row.
+std::string selection_of(const Typed& t) {
+  std::string keys = "<PgDn> " + to_row(t.row) + t.value + " ";
+  if (t.dotted) keys += "<F2> ";
+  keys += t.accidental;
+  keys += " ";
+  if (t.rest) keys += "<F10> ";
+  return keys;
+}
+
+TEST_F(SongOpen, AnEntryInsertedOrDeletedInTheMiddleLeavesTheStaveAsTypingTheResultWouldInEveryBuild) {
+  // I and D draw the stave again from the song: with each build's own
+  // glyphs (the graphics build's stems and flags in the row above the head),
+  // cell for cell as the tune typed with the entry, or without it.
+  const std::string setup = setup_keys(3, 4, 5);
+  // A sharp, a dotted note, a rest, a flat, the last entry: places whose
+  // taking out leaves every rest after a note on its row, where the song
+  // file's rest is drawn (it keeps no row of its own).
+  const size_t places[] = {1, 5, 6, 9, 13};
+  for (const BuildProfile* profile : {&text_profile, &graphics_profile, &compact_profile}) {
+    for (const size_t k : places) {
+      SCOPED_TRACE(std::string(profile->program_name) + ", entry " + std::to_string(k));
+      std::vector<Typed> without = TUNE;
+      without.erase(without.begin() + static_cast<std::ptrdiff_t>(k));
+      const Screen25 whole = typed_and_written(*profile, TUNE, setup, "whole.sng");
+      const Screen25 short_of_one = typed_and_written(*profile, without, setup, "short.sng");
+      const int back = static_cast<int>(TUNE.size() - k);
+      {
+        const auto s = open_in_editor(*profile, "whole.sng");
+        s->keys(setup);
+        s->keys(repeat("<Left>", back) + "d");
+        ASSERT_EQ(song_written_end(), static_cast<int16_t>(TUNE.size() - 1));
+        expect_same_rows(stave_without_mark(*s), short_of_one);
+      }
+      const auto s = open_in_editor(*profile, "short.sng");
+      s->keys(setup);
+      s->keys(repeat("<Left>", back - 1) + selection_of(TUNE[k]) + "i");
+      ASSERT_EQ(song_written_end(), static_cast<int16_t>(TUNE.size()));
+      expect_same_rows(stave_without_mark(*s), whole);
+    }
+  }
+}
+
 TEST_F(SongOpen, AFileOfAnotherFormatIsNoSongAndSaysWhatItIs) {
   using Outcome = SongFileRead::Outcome;
   struct Case {
@@ -218,6 +286,50 @@ TEST_F(SongOpen, ASongLongerThanTheBuildHoldsIsKeptInPartAndSaidSo) {
   s->keys("3");
   s->type_line("long");
   EXPECT_EQ(s->text_at(17, 30, 19), "Enter your choice: ");
+}
+
+TEST_F(SongOpen, ASongLongerThanTheBuildHoldsLoadedAtTheMenusIsSaidAndNotSavedOverUnasked) {
+  // Played with "[2]" or altered with "[4]", a song longer than the build
+  // holds is cut as the editor cuts it: said with both counts, and the
+  // shorter song saved over its file only after Y.
+  std::vector<uint16_t> pitch(2100, 440), duration(2100, 1);
+  SongDirTest::write_bytes("long.sng", encode_song(pitch, duration));
+  SongDirTest::write_bytes("short.sng", encode_song(std::vector<uint16_t>(5, 440), std::vector<uint16_t>(5, 1)));
+  constexpr std::string_view KEPT = "Kept 2047 of 2100 entries";
+  constexpr std::string_view QUESTION = "The file holds 2100 entries, the song 2047: replace it (Y/N)? ";
+  {
+    Session s(compact_profile);
+    s.keys("2");
+    s.type_line("long");  // played, then "Enter song: " again
+    EXPECT_EQ(s.text_at(23, 5, static_cast<int>(KEPT.size())), KEPT);
+    s.type_line("short");  // said until the next song is loaded
+    EXPECT_EQ(s.row_text(23), "");
+  }
+  {
+    Session s(compact_profile);
+    s.keys("4");
+    s.type_line("long");
+    EXPECT_EQ(s.text_at(12, 31, static_cast<int>(KEPT.size())), KEPT);
+    s.keys("4");
+    s.type_line("long");
+    EXPECT_EQ(s.text_at(23, 5, static_cast<int>(QUESTION.size())), QUESTION);
+    s.type_line("n");
+    EXPECT_EQ(SongDirTest::read_bytes("long.sng").size(), 2100u * 4);
+    // Refused, the song stays on offer at the menu; Y replaces the file.
+    EXPECT_EQ(s.text_at(14, 31, 19), "Enter your choice: ");
+    s.keys("4");
+    s.type_line("long");
+    s.type_line("y");
+    EXPECT_EQ(SongDirTest::read_bytes("long.sng").size(), 2047u * 4);
+  }
+  // A song that fits says nothing and saves without a question.
+  Session s(compact_profile);
+  s.keys("4");
+  s.type_line("short");
+  EXPECT_EQ(s.row_text(12), "");
+  s.keys("4");
+  s.type_line("short");
+  EXPECT_EQ(s.text_at(22, 5, 12), "Enter song: ");
 }
 
 }  // namespace

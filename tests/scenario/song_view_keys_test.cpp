@@ -174,6 +174,29 @@ TEST_F(SongViewKeys, CtrlOOpensASongInPlaceOfThisOneAndUndoBringsItBack) {
   EXPECT_EQ(song_file_path, "other.sng");
 }
 
+TEST_F(SongViewKeys, CtrlOOfASongLongerThanTheBuildHoldsSaysSoAndCtrlSAsksBeforeSavingOverItsFile) {
+  // 3000 entries: more than the graphics build's 2047.
+  const std::vector<uint8_t> bytes = encode_song(Words(3000, 440), Words(3000, QUARTER_TICKS));
+  write_bytes("long.sng", bytes);
+  Editor e(graphics_profile);
+  e.keys("<C-o>");
+  e.type_line("long.sng");
+  EXPECT_EQ(song_count, 2047);
+  EXPECT_EQ(e.s.text_at(0, 22, 25), "Kept 2047 of 3000 entries");
+  // The count moved back: Ctrl+S still saves every entry, as the question says.
+  e.keys("<Left> <Left> <C-s>");
+  EXPECT_EQ(e.s.text_at(19, 5, 62), "The file holds 3000 entries, the song 2047: replace it (Y/N)? ");
+  e.type_line("n");
+  EXPECT_EQ(read_bytes("long.sng"), bytes);
+  EXPECT_EQ(e.s.row_text(19), "");
+  e.keys("<C-s>");
+  e.type_line("y");
+  EXPECT_EQ(read_bytes("long.sng").size(), 2047u * 4);
+  // The file holds the song now: the next save asks nothing.
+  e.keys("<C-s>");
+  EXPECT_EQ(e.s.row_text(19), "");
+}
+
 TEST_F(SongViewKeys, CtrlSSavesToTheSongsFileWholeAndUnchangedByteForByte) {
   // Entries no key makes, too, come back as they were.
   const Words pitch{440, 450, 392, 30000, 440}, duration{52, 61, 52, 104, 52};

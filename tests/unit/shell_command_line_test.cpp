@@ -130,6 +130,29 @@ TEST(EditorCommandLine, TheWindowBuildAloneTakesTheMusicFolderOption) {
   EXPECT_FALSE(read(graphics_profile, {}).music_folder);
 }
 
+TEST(EditorCommandLine, ASongNamedWithTheMusicFolderKeepsTheFileItWasNamedByAfterTheFolderIsEntered) {
+  // The program enters the songs folder after reading the song: a name
+  // relative to where it started is made whole first, so that Ctrl+S saves
+  // to that file and not over a song of the same name in the songs folder.
+  const std::string here = std::filesystem::current_path().string();
+  struct Case {
+    std::vector<const char*> args;
+    std::string song_path;
+  };
+  const Case cases[] = {
+      {{"--music-folder", "tune.sng"}, here + "/tune.sng"},
+      {{"old/tune.sng", "--music-folder"}, here + "/old/tune.sng"},
+      {{"--music-folder", "/songs/tune.sng"}, "/songs/tune.sng"},
+      {{"tune.sng"}, "tune.sng"},  // the program stays where it started
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.song_path);
+    const EditorCommand command = read(graphics_profile, c.args);
+    EXPECT_TRUE(command.run);
+    EXPECT_EQ(command.song_path, c.song_path);
+  }
+}
+
 TEST(EditorCommandLine, HelpFitsTheScreenAndNamesWhatEachBuildHas) {
   struct Case {
     const BuildProfile* profile;
