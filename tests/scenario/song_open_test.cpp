@@ -137,7 +137,7 @@ TEST_F(SongOpen, ALongTuneThatScrolledOpensAsItLookedInEveryBuild) {
 // The stave rows with the mark taken off: its cell shows what it covers.
 Screen25 stave_without_mark(const Session& s) {
   Screen25 rows = screen_of(s);
-  set_cell(rows, cursor_row, cursor_col, under_cursor);
+  set_cell(rows, mark_row, mark_col, under_mark);
   return rows;
 }
 
