@@ -75,9 +75,78 @@ std::vector<Typed> typed_values(Fraction length) {
   return values;
 }
 
-// A triplet's value is written as the plain value it shortens to two thirds.
-Fraction written_length(const NotatedNote& note) { return note.triplet ? note.length * Fraction(3, 2) : note.length; }
-Fraction sounding(const NotatedNote& note, const Fraction& written) { return note.triplet ? written * Fraction(2, 3) : written; }
+// The finest time a score holds: a 384th of a whole note, which a 128th
+// note holds 3 times and a 128th of a triplet twice.
+constexpr int64_t GRAINS = 384;
+
+// One written note of a measure: a value, perhaps dotted, of a song's note
+// or a part of one, tied to the rest of it.
+struct Piece {
+  const NotatedNote* note = nullptr;
+  Typed value;             // as written; a triplet sounds two thirds of it
+  bool triplet = false;
+  bool tie_stop = false, tie_start = false;
+  bool tuplet_start = false, tuplet_stop = false;
+  int64_t start = 0, end = 0;  // grains from the measure's start, as it sounds
+};
+
+// The written notes of a measure. A triplet that is one value (an eighth of
+// a triplet) is written as that value; a longer length that ends between
+// the 128ths, which only a song's own timing makes, is written as plain
+// values with the little that is left over in triplets, so that every
+// triplet bracket runs from one 128th to another and a notation program can
+// divide it into three.
+std::vector<Piece> measure_pieces(const std::vector<NotatedNote>& measure) {
+  std::vector<Piece> pieces;
+  int64_t at = 0;
+  for (const NotatedNote& note : measure) {
+    const auto grains = (note.length * Fraction(GRAINS)).num();
+    const int64_t start = at, end = at + grains;
+    at = end;
+    // Parts of the note: (grains, triplet).
+    std::vector<std::pair<int64_t, bool>> parts;
+    const bool on_grid = start % 3 == 0 && end % 3 == 0;
+    if (on_grid && !note.triplet) {
+      parts.emplace_back(grains, false);
+    } else if (note.triplet && typed_values(Fraction(grains, GRAINS / 3 * 2)).size() == 1) {
+      parts.emplace_back(grains, true);
+    } else {
+      const int64_t head_end = std::min(end, (start + 2) / 3 * 3), tail_start = std::max(head_end, end / 3 * 3);
+      if (head_end > start) parts.emplace_back(head_end - start, true);
+      if (tail_start > head_end) parts.emplace_back(tail_start - head_end, false);
+      if (end > tail_start) parts.emplace_back(end - tail_start, true);
+    }
+    int64_t part_start = start;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      const auto [part_grains, triplet] = parts[p];
+      // A triplet's written value counts 256ths where its sound counts 384ths.
+      const Fraction written = triplet ? Fraction(part_grains, GRAINS / 3 * 2) : Fraction(part_grains, GRAINS);
+      const std::vector<Typed> values = typed_values(written);
+      Fraction sound_at(part_start, GRAINS);
+      for (size_t v = 0; v < values.size(); ++v) {
+        Piece piece;
+        piece.note = &note;
+        piece.value = values[v];
+        piece.triplet = triplet;
+        piece.tie_stop = !note.rest && (p > 0 || v > 0 || note.tied_from);
+        piece.tie_start = !note.rest && (p + 1 < parts.size() || v + 1 < values.size() || note.tied_on);
+        piece.start = (sound_at * Fraction(GRAINS)).num();
+        sound_at += triplet ? values[v].length * Fraction(2, 3) : values[v].length;
+        piece.end = (sound_at * Fraction(GRAINS)).num();
+        pieces.push_back(piece);
+      }
+      part_start += part_grains;
+    }
+  }
+  // Brackets: triplets in a row, from one 128th to the next.
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    Piece& piece = pieces[i];
+    if (!piece.triplet) continue;
+    piece.tuplet_start = i == 0 || !pieces[i - 1].triplet || piece.start % 3 == 0;
+    piece.tuplet_stop = i + 1 == pieces.size() || !pieces[i + 1].triplet || piece.end % 3 == 0;
+  }
+  return pieces;
+}
 
 const char* accidental_name(int alter) {
   static const char* const NAMES[5] = {"flat-flat", "flat", "natural", "sharp", "double-sharp"};
@@ -95,12 +164,27 @@ MusicXmlWritten musicxml_write(const Notes& notes, const NotationOptions& option
   // triplet's two thirds too.
   int64_t divisions = notation.free_meter ? 1 : (Fraction(notation.beats, notation.beat_unit) * Fraction(4)).den();
   std::vector<int> keys;
+  std::vector<std::vector<Piece>> written_measures;
+  // A song that ends between the 128ths ends its last triplet with a rest.
+  NotatedNote closing_rest;
+  closing_rest.rest = true;
   for (const auto& measure : notation.measures) {
+    written_measures.push_back(measure_pieces(measure));
+    std::vector<Piece>& pieces = written_measures.back();
+    if (written_measures.size() == notation.measures.size() && !pieces.empty() && pieces.back().end % 3 != 0) {
+      Piece rest;
+      rest.note = &closing_rest;
+      rest.triplet = true;
+      rest.start = pieces.back().end;
+      rest.end = (rest.start / 3 + 1) * 3;
+      rest.value = typed_values(Fraction(rest.end - rest.start, GRAINS / 3 * 2)).front();
+      rest.tuplet_stop = true;
+      rest.tuplet_start = !pieces.back().triplet;
+      pieces.back().tuplet_stop = false;
+      pieces.push_back(rest);
+    }
+    for (const Piece& piece : written_measures.back()) divisions = std::lcm(divisions, (Fraction(piece.end - piece.start, GRAINS) * Fraction(4)).den());
     for (const NotatedNote& note : measure) {
-      for (const Typed& t : typed_values(written_length(note))) {
-        const int64_t den = (sounding(note, t.length) * Fraction(4)).den();
-        divisions = std::lcm(divisions, den);
-      }
       if (!note.rest) keys.push_back((note.pitch.octave + 1) * 12 + LETTER_SEMITONES[note.pitch.letter] + note.pitch.alter);
     }
   }
@@ -155,63 +239,54 @@ MusicXmlWritten musicxml_write(const Notes& notes, const NotationOptions& option
       const Fraction measure = notation.free_meter ? Fraction(1) : Fraction(notation.beats, notation.beat_unit);
       out += "      <note><rest measure=\"yes\"/><duration>" + std::to_string(duration(measure)) + "</duration><voice>1</voice></note>\n";
     }
-    const std::vector<NotatedNote>& in_measure = notation.measures[m];
-    for (size_t j = 0; j < in_measure.size(); ++j) {
-      const NotatedNote& note = in_measure[j];
-      const std::vector<Typed> values = typed_values(written_length(note));
-      // Triplets in a row in the measure are one bracket.
-      const bool first_triplet = note.triplet && (j == 0 || !in_measure[j - 1].triplet);
-      const bool last_triplet = note.triplet && (j + 1 == in_measure.size() || !in_measure[j + 1].triplet);
-      for (size_t v = 0; v < values.size(); ++v) {
-        const Typed& t = values[v];
-        const bool tie_stop = !note.rest && (v > 0 || note.tied_from);
-        const bool tie_start = !note.rest && (v + 1 < values.size() || note.tied_on);
-        const bool tuplet_start = first_triplet && v == 0;
-        const bool tuplet_stop = last_triplet && v + 1 == values.size();
-        out += "      <note>";
-        std::string accidental;
-        if (note.rest) {
-          out += "<rest/>";
-        } else {
-          const Spelling& p = note.pitch;
-          static constexpr char STEPS[] = "CDEFGAB";
-          const int key = (p.octave + 1) * 12 + LETTER_SEMITONES[p.letter] + p.alter;
-          double alter = p.alter;
-          // A pitch that lies between semitones, a quarter tone say, is
-          // written exactly; one within a quarter of a semitone of the scale
-          // (the editor's own pitches lie within 12 cents) as that semitone,
-          // as notation programs read it.
-          if (std::abs(p.cents) >= BETWEEN_SEMITONES_CENTS && key_song_frequency(key) != notes[note.song_index].freq_hz) {
-            alter += std::round(p.cents * 100.0) / 10000.0;
-          }
-          out += "<pitch><step>" + std::string(1, STEPS[p.letter]) + "</step>";
-          if (alter != 0.0) out += "<alter>" + decimal(alter, 4) + "</alter>";
-          out += "<octave>" + std::to_string(p.octave) + "</octave></pitch>";
-          const int slot = p.letter * 100 + p.octave;
-          const auto held = in_force.find(slot);
-          const int current = held != in_force.end() ? held->second : key_alter(notation.fifths, p.letter);
-          if (p.alter != current) {
-            accidental = "<accidental>" + std::string(accidental_name(p.alter)) + "</accidental>";
-            in_force[slot] = p.alter;
-          }
+    for (const Piece& piece : written_measures[m]) {
+      const NotatedNote& note = *piece.note;
+      const Typed& t = piece.value;
+      const bool tie_stop = piece.tie_stop, tie_start = piece.tie_start;
+      const bool tuplet_start = piece.tuplet_start, tuplet_stop = piece.tuplet_stop;
+      out += "      <note>";
+      std::string accidental;
+      if (note.rest) {
+        out += "<rest/>";
+      } else {
+        const Spelling& p = note.pitch;
+        static constexpr char STEPS[] = "CDEFGAB";
+        const int key = (p.octave + 1) * 12 + LETTER_SEMITONES[p.letter] + p.alter;
+        double alter = p.alter;
+        // A pitch that lies between semitones, a quarter tone say, is
+        // written exactly; one within a quarter of a semitone of the scale
+        // (the editor's own pitches lie within 12 cents) as that semitone,
+        // as notation programs read it.
+        if (std::abs(p.cents) >= BETWEEN_SEMITONES_CENTS && key_song_frequency(key) != notes[note.song_index].freq_hz) {
+          alter += std::round(p.cents * 100.0) / 10000.0;
         }
-        out += "<duration>" + std::to_string(duration(sounding(note, t.length))) + "</duration>";
-        if (tie_stop) out += "<tie type=\"stop\"/>";
-        if (tie_start) out += "<tie type=\"start\"/>";
-        out += "<voice>1</voice><type>" + std::string(type_name(t.log2)) + "</type>";
-        for (int d = 0; d < t.dots; ++d) out += "<dot/>";
-        out += accidental;
-        if (note.triplet) out += "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>";
-        if (tie_stop || tie_start || tuplet_start || tuplet_stop) {
-          out += "<notations>";
-          if (tie_stop) out += "<tied type=\"stop\"/>";
-          if (tie_start) out += "<tied type=\"start\"/>";
-          if (tuplet_start) out += "<tuplet type=\"start\" bracket=\"yes\"/>";
-          if (tuplet_stop) out += "<tuplet type=\"stop\"/>";
-          out += "</notations>";
+        out += "<pitch><step>" + std::string(1, STEPS[p.letter]) + "</step>";
+        if (alter != 0.0) out += "<alter>" + decimal(alter, 4) + "</alter>";
+        out += "<octave>" + std::to_string(p.octave) + "</octave></pitch>";
+        const int slot = p.letter * 100 + p.octave;
+        const auto held = in_force.find(slot);
+        const int current = held != in_force.end() ? held->second : key_alter(notation.fifths, p.letter);
+        if (p.alter != current) {
+          accidental = "<accidental>" + std::string(accidental_name(p.alter)) + "</accidental>";
+          in_force[slot] = p.alter;
         }
-        out += "</note>\n";
       }
+      out += "<duration>" + std::to_string(duration(Fraction(piece.end - piece.start, GRAINS))) + "</duration>";
+      if (tie_stop) out += "<tie type=\"stop\"/>";
+      if (tie_start) out += "<tie type=\"start\"/>";
+      out += "<voice>1</voice><type>" + std::string(type_name(t.log2)) + "</type>";
+      for (int d = 0; d < t.dots; ++d) out += "<dot/>";
+      out += accidental;
+      if (piece.triplet) out += "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>";
+      if (tie_stop || tie_start || tuplet_start || tuplet_stop) {
+        out += "<notations>";
+        if (tie_stop) out += "<tied type=\"stop\"/>";
+        if (tie_start) out += "<tied type=\"start\"/>";
+        if (tuplet_start) out += "<tuplet type=\"start\" bracket=\"yes\"/>";
+        if (tuplet_stop) out += "<tuplet type=\"stop\"/>";
+        out += "</notations>";
+      }
+      out += "</note>\n";
     }
     if (m + 1 == notation.measures.size()) out += "      <barline location=\"right\"><bar-style>light-heavy</bar-style></barline>\n";
     out += "    </measure>\n";

@@ -288,6 +288,8 @@ class MusicXmlAgainstMuseScore(unittest.TestCase):
             others = [line for line in converted.stderr.split("\n")
                       if not MUSESCORE_MICROTONE.search(line) and "microtonal accidental" not in line]
             self.assertNotRegex("\n".join(others).lower(), r"\berror\b", converted.stderr)
+            # Nor does it find a triplet it cannot divide into three.
+            self.assertNotRegex(converted.stderr.lower(), r"tuplet", converted.stderr)
             for name, song, meter in cases:
                 with self.subTest(song=name, meter=meter):
                     xml, midi = (os.path.join(work, name + ext) for ext in (".musicxml", ".mid"))

@@ -23,14 +23,15 @@ constexpr size_t ROUND_TRIP_NOTES = 300;
 
 std::string at(const char* what, size_t note) { return std::string(what) + " at note " + std::to_string(note); }
 
-// Notes a song holds: a length, and a pitch that neither ends the file (0xFFFF)
-// nor playback (0 and the end mark).
-std::string check_notes(const ReadNotes& read) {
+// Notes a song holds: a length (none only where the format keeps entries of
+// no ticks, as MIDI does the editor's), and a pitch that neither ends the
+// file (0xFFFF) nor playback (0 and the end mark).
+std::string check_notes(const ReadNotes& read, bool silent_kept = false) {
   if (!read.error.empty()) return read.notes.empty() ? "" : "notes beside an error";
   if (read.notes.size() > SONG_NOTES) return "more notes than a song holds";
   for (size_t i = 0; i < read.notes.size(); ++i) {
     const Note& note = read.notes[i];
-    if (note.ticks == 0) return at("a note of no ticks", i);
+    if (note.ticks == 0 && !silent_kept) return at("a note of no ticks", i);
     if (note.freq_hz == 0 || note.freq_hz == 0xFFFF || note.freq_hz == SONG_END_MARK) return at("a pitch that ends the song", i);
   }
   return "";
@@ -44,7 +45,7 @@ InterchangeCheck check_midi_read(std::span<const uint8_t> bytes) {
   MidiReadOptions options;
   options.max_notes = SONG_NOTES;
   const ReadNotes read = midi_read(bytes, options);
-  InterchangeCheck check{check_notes(read), read.error.empty()};
+  InterchangeCheck check{check_notes(read, true), read.error.empty()};
   if (!check.failure.empty() || !check.read) return check;
   // Written as MIDI and read again, a note comes back as it is where a key
   // reaches it, and as a rest of its length where none does.

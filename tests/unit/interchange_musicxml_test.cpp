@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "interchange/musicxml.hpp"
 #include "interchange/play_string.hpp"
+#include "sound/sound.hpp"
 #include "state/state.hpp"
 
 namespace {
@@ -69,6 +73,55 @@ TEST(MusicXmlWrite, TripletsAreMarkedAndCountedInTheirOwnDivisions) {
   EXPECT_LT(xml.find("<tuplet type=\"start\""), xml.find("<step>B</step>"));
   EXPECT_GT(xml.find("<tuplet type=\"stop\"/>"), xml.find("<step>C</step>"));
   EXPECT_NE(xml.find("<duration>3</duration><voice>1</voice><type>quarter</type></note>"), std::string::npos) << xml;
+}
+
+// Songs as the editor makes them, their lengths shortened to whole ticks: a
+// note that must end between the 128ths is written as plain values with
+// what is left in triplets, so that every bracket runs from one 128th to
+// another, as a notation program divides it; and every value is one type.
+TEST(MusicXmlWrite, EveryTripletBracketSpansWhole128ths) {
+  std::vector<uint16_t> pitches;
+  for (int n = 0; n < 84; ++n) pitches.push_back(play_note_frequency(n));
+  std::mt19937 random(7);
+  size_t brackets = 0;
+  for (int round = 0; round < 60; ++round) {
+    const int whole = (1 + static_cast<int>(random() % 8)) * tempo_table[random() % 10];
+    Notes song(1 + random() % 60);
+    for (Note& note : song) {
+      const int value = whole >> (random() % 6);
+      note.ticks = static_cast<uint16_t>(std::max(1, random() % 3 == 0 ? value + value / 2 : value));
+      note.freq_hz = random() % 6 == 0 ? REST_PITCH : pitches[random() % pitches.size()];
+    }
+    NotationOptions options;
+    options.quarter_ticks = round % 2 == 0 ? whole / 4 : 0;
+    const std::string xml = musicxml_write(song, options).text;
+    const size_t at = xml.find("<divisions>");
+    ASSERT_NE(at, std::string::npos);
+    const long divisions = std::stol(xml.substr(at + 11));
+    bool open = false;
+    long in_bracket = 0;
+    for (size_t note = xml.find("<note>"); note != std::string::npos; note = xml.find("<note>", note + 1)) {
+      const std::string text = xml.substr(note, xml.find("</note>", note) - note);
+      const long duration = std::stol(text.substr(text.find("<duration>") + 10));
+      const bool triplet = text.find("<time-modification>") != std::string::npos;
+      EXPECT_LE(count(text, "<type>"), 1u);
+      if (text.find("<tuplet type=\"start\"") != std::string::npos) {
+        ASSERT_FALSE(open) << text;
+        open = true;
+        in_bracket = 0;
+        ++brackets;
+      }
+      EXPECT_EQ(triplet, open) << text;
+      if (open) in_bracket += duration;
+      if (text.find("<tuplet type=\"stop\"/>") != std::string::npos) {
+        ASSERT_TRUE(open) << text;
+        EXPECT_EQ(in_bracket * 32 % divisions, 0) << xml;  // a 128th lasts divisions / 32
+        open = false;
+      }
+    }
+    EXPECT_FALSE(open);
+  }
+  EXPECT_GT(brackets, 0u);
 }
 
 TEST(MusicXmlWrite, AccidentalsAreShownWhereTheBarNeedsThem) {
