@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
               median_us(repeats,
                         [] {
                           if (song_count < 100) open_the_song();
-                          cursor_col = first_col;
+                          mark_col = first_col;
                         },
                         [] { song_view_back_at_left_edge(); }));
   open_the_song();
@@ -91,13 +91,13 @@ int main(int argc, char** argv) {
               median_us(repeats,
                         [] {
                           if (song_count > ENTRIES - 100) song_count = ENTRIES / 2;
-                          cursor_col = STAVE_LAST_STEP_COL;
+                          mark_col = STAVE_LAST_STEP_COL;
                         },
                         [] { song_view_ahead_at_right_edge(); }));
   open_the_song();
   song_count = 0;
   note_area_scroll = 0;
   std::printf("  scroll step: Ctrl+Right at the right edge            %8.1f us\n",
-              median_us(repeats, [] { cursor_col = STAVE_LAST_STEP_COL; }, [] { song_view_scroll_ahead(); }));
+              median_us(repeats, [] { mark_col = STAVE_LAST_STEP_COL; }, [] { song_view_scroll_ahead(); }));
   return 0;
 }

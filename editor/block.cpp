@@ -51,11 +51,6 @@ void ask(const char* first_line, const char* second_line) {
 
 void blank_prompt() { prompt_blank(PROMPT_ASK_ROW, PROMPT_ASK_NEXT_ROW); }
 
-void redraw_mark() {
-  con_goto(cursor_row, cursor_col);
-  stave_move_cursor(cursor_row, cursor_col);
-}
-
 // 0 and anything past the song mean the last note entered.
 int16_t default_to_last_note(int16_t answer) {
   if (answer == 0 || answer > song_count) return static_cast<int16_t>(song_count - 1);
@@ -76,7 +71,7 @@ bool inside_song(int first, int length) { return first >= 0 && length > 0 && fir
 
 void status_notice(const std::string& text) {
   show_refusal(text.c_str());
-  con_goto(cursor_row, cursor_col);
+  con_goto(mark_row, mark_col);
 }
 
 void block_set_start() {
@@ -92,7 +87,7 @@ void block_set_start() {
     status_block_start(block_start);
   }
   blank_prompt();
-  redraw_mark();
+  stave_redraw_mark();
 }
 
 void block_set_end() {
@@ -113,7 +108,7 @@ void block_set_end() {
     block_length = static_cast<int16_t>(length);
   }
   blank_prompt();
-  redraw_mark();
+  stave_redraw_mark();
 }
 
 void block_insert() {
@@ -157,7 +152,7 @@ void block_insert() {
   }
   blank_prompt();
   insert_after = 0;  // so that Enter alone next time means the last note again
-  redraw_mark();
+  stave_redraw_mark();
 }
 
 void block_delete() {
@@ -193,7 +188,7 @@ void block_delete() {
     }
   }
   blank_prompt();
-  redraw_mark();
+  stave_redraw_mark();
 }
 
 void block_play() {

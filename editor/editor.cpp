@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "editor/editor.hpp"
 
+#include <iterator>
+
 #include "console/console.hpp"
 #include "console/keys.hpp"
 #include "console/prompt.hpp"
+#include "editor/key_table.hpp"
 #include "editor/song_view.hpp"
 #include "editor/undo.hpp"
 #include "sound/sound.hpp"
@@ -19,7 +22,7 @@ namespace {
 
 constexpr int16_t START_ROW = STAVE_BOTTOM_LINE_ROW;
 constexpr int16_t START_COL = STAVE_FIRST_COL;
-// Near the top the cursor keeps clear of the selection indicator.
+// Near the top the mark keeps clear of the selection indicator.
 constexpr int16_t INDICATOR_CLEAR_COL = STAVE_INDICATOR_LAST_COL + 1;
 // Ctrl+Z and Ctrl+Y, as their control codes arrive: undo and redo.
 constexpr uint8_t UNDO_KEY = 26;
@@ -60,34 +63,25 @@ const ValueKey* value_key(uint8_t code) {
   return nullptr;
 }
 
-bool can_step_right() { return cursor_col < STAVE_LAST_STEP_COL; }
+bool can_step_right() { return mark_col < STAVE_LAST_STEP_COL; }
 
 // The console cursor back on the mark's cell.
-void goto_mark() { con_goto(cursor_row, cursor_col); }
-
-// After a prompt or the help screen moved the console cursor away.
-void redraw_mark() {
-  goto_mark();
-  stave_move_cursor(cursor_row, cursor_col);
-}
-
-void move_mark() { stave_move_cursor(cursor_row, cursor_col); }
+void goto_mark() { con_goto(mark_row, mark_col); }
 
 void show_count() { status_show_count_stepped(song_count); }
 
-void cursor_up() {
-  if (cursor_row <= STAVE_HIGHEST_MARK_ROW) {
-    cursor_row = START_ROW;
-  } else {
-    if (cursor_row <= STAVE_CLEAR_OF_INDICATOR_ROW && cursor_col < STAVE_INDICATOR_LAST_COL) cursor_col = INDICATOR_CLEAR_COL;
-    --cursor_row;
+void mark_up() {
+  if (mark_row <= STAVE_HIGHEST_MARK_ROW) {
+    stave_move_mark(START_ROW, mark_col);
+    return;
   }
-  move_mark();
+  int16_t col = mark_col;
+  if (mark_row <= STAVE_CLEAR_OF_INDICATOR_ROW && col < STAVE_INDICATOR_LAST_COL) col = INDICATOR_CLEAR_COL;
+  stave_move_mark(static_cast<int16_t>(mark_row - 1), col);
 }
 
-void cursor_down() {
-  cursor_row = cursor_row < STAVE_BOTTOM_ROW ? static_cast<int16_t>(cursor_row + 1) : STAVE_TOP_LINE_ROW;
-  move_mark();
+void mark_down() {
+  stave_move_mark(mark_row < STAVE_BOTTOM_ROW ? static_cast<int16_t>(mark_row + 1) : STAVE_TOP_LINE_ROW, mark_col);
 }
 
 // Whether an entry lies after song_count; at the end of the song's room there is none.
@@ -95,22 +89,19 @@ bool entry_ahead() { return song_room_left() > 0 && song_pitch[song_count + 1] !
 
 void back_one_note() {
   // At the left edge, where earlier notes scrolled off, the view goes back.
-  if (cursor_col <= first_col) {
+  if (mark_col <= first_col) {
     song_view_back_at_left_edge();
     return;
   }
-  --cursor_col;
   // Columns without a note (marks, dots, spacing, bar lines) can put the
-  // cursor right of first_col with no note behind it: the count stays at 0.
+  // mark right of first_col with no note behind it: the count stays at 0.
   if (song_count > 0) {
     --song_count;
     song_changed = 1;  // the song saved ends one note earlier
   }
   measure_fill = 0;
   show_count();
-  con_goto(cursor_row, static_cast<int16_t>(cursor_col + 1));
-  stave_move_cursor(cursor_row, static_cast<int16_t>(cursor_col + 1));
-  stave_move_cursor(cursor_row, cursor_col);
+  stave_move_mark(mark_row, static_cast<int16_t>(mark_col - 1));
 }
 
 void ahead_one_note() {
@@ -120,14 +111,11 @@ void ahead_one_note() {
     song_view_ahead_at_right_edge();
     return;
   }
-  ++cursor_col;
   ++song_count;
   song_changed = 1;
   measure_fill = 0;
   show_count();
-  con_goto(cursor_row, static_cast<int16_t>(cursor_col - 1));
-  stave_move_cursor(cursor_row, static_cast<int16_t>(cursor_col - 1));
-  stave_move_cursor(cursor_row, cursor_col);
+  stave_move_mark(mark_row, static_cast<int16_t>(mark_col + 1));
 }
 
 // Rows r - 7 and r + 7 hold the same note an octave away; rows outside the
@@ -140,13 +128,11 @@ void set_key_mark(int16_t row, int16_t sharp, int16_t flat) {
 
 void key_signature(int16_t sharp, int16_t flat, uint8_t glyph) {
   if (!can_step_right()) return;
-  const int16_t r = cursor_row;
+  const int16_t r = mark_row;
   set_key_mark(static_cast<int16_t>(r - 7), sharp, flat);
   set_key_mark(static_cast<int16_t>(r + 7), sharp, flat);
   set_key_mark(r, sharp, flat);
-  con_putc(glyph);
-  ++cursor_col;
-  move_mark();
+  stave_write_over_mark(glyph);
 }
 
 void select_value(const ValueKey& v) {
@@ -166,10 +152,7 @@ void select_dot() {
   if (!can_step_right()) return;  // the dot needs a column of its own
   sel_dotted = 1;
   indicator_show_dotted();
-  goto_mark();
-  con_putc(stave_glyphs().dot);
-  ++cursor_col;
-  move_mark();
+  stave_write_over_mark(stave_glyphs().dot);
 }
 
 void select_accidental(int16_t sharp, int16_t natural, int16_t flat, const char* word) {
@@ -188,27 +171,21 @@ void select_rest() {
   goto_mark();
 }
 
-void force_measure_end() {
-  measure_fill = measure_ticks;
-  --cursor_col;
-  stave_advance_column();
-}
-
 void draw_divider() {
-  if (cursor_col > LAST_DIVIDER_COL) return;
-  move_mark();
+  if (mark_col > LAST_DIVIDER_COL) return;
+  stave_redraw_mark();
   stave_draw_divider();
 }
 
 void change_octave() {
   ask_octave();
   prompt_blank(PROMPT_OCTAVE_ROW, PROMPT_OCTAVE_ROW + 1);
-  redraw_mark();
+  stave_redraw_mark();
 }
 
 void change_time_signature() {
   ask_time_signature();
-  redraw_mark();
+  stave_redraw_mark();
 }
 
 void play() {
@@ -223,122 +200,143 @@ void play() {
     play_song();
   }
   prompt_blank(PROMPT_ASK_ROW, PROMPT_ASK_NEXT_ROW);
-  redraw_mark();
+  stave_redraw_mark();
 }
 
 void show_help() {
   if (!build_profile->has_help) return;
-  help_show();
-  redraw_mark();
+  help_show(editor_key_summary());
+  stave_redraw_mark();
 }
 
-enum class Outcome { stay, quit, start_over };
+void value(uint8_t code) { select_value(*value_key(code)); }
 
-// The keys that can change the song or the stave: each is a step that undo
-// takes back.
-bool is_undoable(uint8_t code) {
-  switch (code) {
-    case '+':
-    case 's': case 'S': case 'f': case 'F': case 'n': case 'N':
-    case 'm': case 'M':
-    case '|': case '\\':
-    case 'c': case 'C':
-    case key::INS: case key::DEL:
-    case 'o': case 'O': case 't': case 'T':
-    case key::F2:
-    case OPEN_KEY: case REDRAW_KEY: case 'i': case 'I': case 'd': case 'D':
-      return true;
-    default:
-      return false;
+void step_left() {
+  if (mark_col > first_col) stave_move_mark(mark_row, static_cast<int16_t>(mark_col - 1));
+}
+
+void step_right() {
+  if (!can_step_right()) {
+    song_view_scroll_ahead();
+  } else if (entry_ahead()) {
+    stave_move_mark(mark_row, static_cast<int16_t>(mark_col + 1));
   }
 }
 
-// One key of the editor, carried out to completion.
-Outcome carry_out(uint8_t code) {
-  if (const ValueKey* v = value_key(code)) {
-    select_value(*v);
-    return Outcome::stay;
+void enter_note() {
+  note_enter(mark_row);
+  stave_advance_column();
+}
+
+// Where each key's line stands in the key summary (screen/key_summary.cpp
+// draws the headings and the closing line between them). The keys added
+// since the summary was first laid out take the places it left blank: rows
+// 2 and 10, row 17 right of Alt+Z, row 23 either side of the closing line
+// and row 24 under it. A line may speak for two keys (F9's, Ctrl+O's).
+KeySummaryLine at(int16_t row, int16_t col, const char* text) { return KeySummaryLine{row, col, text}; }
+
+// clang-format off
+const EditorKey keys[] = {
+    // key                 action                                              undo   summary line
+    {{'s', 'S'},           [] { key_signature(1, 0, stave_glyphs().key_sharp); }, KeyOutcome::STAY, true,  at(1, 0, "S - set sharp (key)")},
+    {{'f', 'F'},           [] { key_signature(0, 1, stave_glyphs().key_flat); },  KeyOutcome::STAY, true,  at(1, 31, "F - set flat (key)")},
+    {{'n', 'N'},           [] { key_signature(0, 0, stave_glyphs().key_natural); }, KeyOutcome::STAY, true, at(1, 58, "N - set natural (key)")},
+    {{UNDO_KEY},           [] { undo_last_step(); },                            KeyOutcome::STAY, false, at(2, 0, "Ctrl+Z - undo")},
+    {{REDO_KEY},           [] { redo_next_step(); },                            KeyOutcome::STAY, false, at(2, 31, "Ctrl+Y - redo")},
+    {{REDRAW_KEY},         redraw_from_song,                                    KeyOutcome::STAY, true,  at(24, 3, "Ctrl+L - draw stave from song")},
+    {{key::UP},            mark_up,                                             KeyOutcome::STAY, false, at(5, 0, "up arrow - up a step")},
+    {{key::F1},            [] { value(key::F1); },                              KeyOutcome::STAY, false, at(5, 36, "F1 - whole")},
+    {{key::F2},            select_dot,                                          KeyOutcome::STAY, true,  at(5, 65, "F2 - dotted")},
+    {{key::DOWN},          mark_down,                                           KeyOutcome::STAY, false, at(6, 0, "dn arrow - down a step")},
+    {{key::F3},            [] { value(key::F3); },                              KeyOutcome::STAY, false, at(6, 36, "F3 - half")},
+    {{key::F4},            [] { select_accidental(1, 0, 0, "sharp"); },         KeyOutcome::STAY, false, at(6, 65, "F4 - sharp")},
+    {{key::PGUP},          [] { stave_move_mark(STAVE_TOP_LINE_ROW, mark_col); }, KeyOutcome::STAY, false, at(7, 0, "PgUp - to top line")},
+    {{key::F5},            [] { value(key::F5); },                              KeyOutcome::STAY, false, at(7, 36, "F5 - quarter")},
+    {{key::F6},            [] { select_accidental(0, 1, 0, "natural"); },       KeyOutcome::STAY, false, at(7, 65, "F6 - natural")},
+    {{key::PGDN},          [] { stave_move_mark(START_ROW, mark_col); },        KeyOutcome::STAY, false, at(8, 0, "PgDn - to bottom line")},
+    {{key::F7},            [] { value(key::F7); },                              KeyOutcome::STAY, false, at(8, 36, "F7 - eighth")},
+    {{key::F8},            [] { select_accidental(0, 0, 1, "flat"); },          KeyOutcome::STAY, false, at(8, 65, "F8 - flat")},
+    {{'+'},                enter_note,                                          KeyOutcome::STAY, true,  at(9, 0, "+ - enter note")},
+    {{key::F9},            [] { value(key::F9); },                              KeyOutcome::STAY, false, at(9, 36, "F9 - 16th,(shift)32d")},
+    {{key::SHIFT_F9},      [] { value(key::SHIFT_F9); },                        KeyOutcome::STAY, false, {}},
+    {{key::F10},           select_rest,                                         KeyOutcome::STAY, false, at(9, 65, "F10 - rest")},
+    {{'i', 'I'},           insert_before_mark,                                  KeyOutcome::STAY, true,  at(23, 3, "I - insert note before mark")},
+    {{'d', 'D'},           delete_under_mark,                                   KeyOutcome::STAY, true,  at(23, 50, "D - delete note at mark")},
+    {{'h', 'H'},           hear_from_here,                                      KeyOutcome::STAY, false, at(10, 0, "H - hear from here")},
+    {{'l', 'L'},           hear_in_loop,                                        KeyOutcome::STAY, false, at(10, 36, "L - hear in a loop")},
+    {{'q', 'Q'},           nullptr,                                             KeyOutcome::QUIT, false, at(12, 6, "Q - quit editing, to menu")},
+    {{27},                 nullptr,                                             KeyOutcome::START_OVER, false, at(12, 45, "Esc - discard, start over")},
+    {{'p', 'P'},           play,                                                KeyOutcome::STAY, false, at(13, 6, "P - play song so far")},
+    {{'c', 'C'},           stave_clear,                                         KeyOutcome::STAY, true,  at(13, 45, "C - clear stave, continue")},
+    {{'o', 'O'},           change_octave,                                       KeyOutcome::STAY, true,  at(14, 6, "O - change octave")},
+    {{'t', 'T'},           change_time_signature,                               KeyOutcome::STAY, true,  at(14, 45, "T - change time signature")},
+    {{'m', 'M'},           stave_bar_at_mark,                                   KeyOutcome::STAY, true,  at(15, 6, "M - force measure end")},
+    {{'?', '/'},           show_help,                                           KeyOutcome::STAY, false, at(15, 45, "? - help (this screen)")},
+    {{' '},                note_hear,                                           KeyOutcome::STAY, false, at(16, 6, "space - hear a note (test)")},
+    {{'|', '\\'},          draw_divider,                                        KeyOutcome::STAY, true,  at(16, 45, "| - draw vertical divider")},
+    {{'w', 'W'},           export_from_editor,                                  KeyOutcome::STAY, false, at(10, 65, "W - export song")},
+    {{OPEN_KEY},           open_from_editor,                                    KeyOutcome::STAY, true,  at(17, 45, "Ctrl+O - open, Ctrl+S - save song")},
+    {{SAVE_KEY},           save_from_editor,                                    KeyOutcome::STAY, false, {}},
+    {{key::LEFT},          back_one_note,                                       KeyOutcome::STAY, false, at(19, 3, "left arrow - back 1, decrease count")},
+    {{key::RIGHT},         ahead_one_note,                                      KeyOutcome::STAY, false, at(19, 42, "right arrow - ahead 1, increase count")},
+    {{key::CTRL_LEFT},     step_left,                                           KeyOutcome::STAY, false, at(20, 3, "Ctrl+left arrow - skip back 1")},
+    {{key::CTRL_RIGHT},    step_right,                                          KeyOutcome::STAY, false, at(20, 42, "Ctrl+right arrow - skip ahead 1")},
+    {{'b', 'B'},           block_set_start,                                     KeyOutcome::STAY, false, at(21, 3, "B - set beginning of defined block")},
+    {{'e', 'E'},           block_set_end,                                       KeyOutcome::STAY, false, at(21, 42, "E - set end of defined block")},
+    {{key::INS},           block_insert,                                        KeyOutcome::STAY, true,  at(22, 3, "Ins - insert defined block")},
+    {{key::DEL},           block_delete,                                        KeyOutcome::STAY, true,  at(22, 42, "Del - delete defined block")},
+};
+// clang-format on
+
+struct SummaryLines {
+  KeySummaryLine lines[std::size(keys)];
+  size_t count = 0;
+  SummaryLines() {
+    for (const EditorKey& k : keys) {
+      if (k.summary.text != nullptr) lines[count++] = k.summary;
+    }
   }
-  const GlyphSet& glyphs = stave_glyphs();
-  switch (code) {
-    case key::UP: cursor_up(); break;
-    case key::DOWN: cursor_down(); break;
-    case key::PGUP:
-      cursor_row = STAVE_TOP_LINE_ROW;
-      move_mark();
-      break;
-    case key::PGDN:
-      cursor_row = START_ROW;
-      move_mark();
-      break;
-    case key::CTRL_LEFT:
-      if (cursor_col > first_col) {
-        --cursor_col;
-        move_mark();
-      }
-      break;
-    case key::CTRL_RIGHT:
-      if (!can_step_right()) {
-        song_view_scroll_ahead();
-      } else if (entry_ahead()) {
-        ++cursor_col;
-        move_mark();
-      }
-      break;
-    case key::LEFT: back_one_note(); break;
-    case key::RIGHT: ahead_one_note(); break;
-    case 's': case 'S': key_signature(1, 0, glyphs.key_sharp); break;
-    case 'f': case 'F': key_signature(0, 1, glyphs.key_flat); break;
-    case 'n': case 'N': key_signature(0, 0, glyphs.key_natural); break;
-    case key::F2: select_dot(); break;
-    case key::F4: select_accidental(1, 0, 0, "sharp"); break;
-    case key::F6: select_accidental(0, 1, 0, "natural"); break;
-    case key::F8: select_accidental(0, 0, 1, "flat"); break;
-    case key::F10: select_rest(); break;
-    case '+':
-      note_enter(cursor_row);
-      stave_advance_column();
-      break;
-    case ' ': note_hear(); break;
-    case 'm': case 'M': force_measure_end(); break;
-    case '|': case '\\': draw_divider(); break;
-    case 'o': case 'O': change_octave(); break;
-    case 't': case 'T': change_time_signature(); break;
-    case 'p': case 'P': play(); break;
-    case 'h': case 'H': hear_from_here(); break;
-    case 'l': case 'L': hear_in_loop(); break;
-    case 'w': case 'W': export_from_editor(); break;
-    case 'b': case 'B': block_set_start(); break;
-    case 'e': case 'E': block_set_end(); break;
-    case key::INS: block_insert(); break;
-    case key::DEL: block_delete(); break;
-    case 'c': case 'C': stave_clear(); break;
-    case '?': case '/': show_help(); break;
-    case OPEN_KEY: open_from_editor(); break;
-    case SAVE_KEY: save_from_editor(); break;
-    case REDRAW_KEY: redraw_from_song(); break;
-    case 'i': case 'I': insert_before_mark(); break;
-    case 'd': case 'D': delete_under_mark(); break;
-    case UNDO_KEY: undo_last_step(); break;
-    case REDO_KEY: redo_next_step(); break;
-    case 27: return Outcome::start_over;
-    case 'q': case 'Q': return Outcome::quit;
-    default: break;
+};
+
+// One key of the editor, carried out to completion; a key without a row
+// does nothing.
+KeyOutcome carry_out(const EditorKey* k) {
+  if (k != nullptr) {
+    if (k->action == nullptr) return k->outcome;
+    k->action();
   }
   // The status row names the entry the count now names when no key makes it.
   show_entry_note();
-  return Outcome::stay;
+  return KeyOutcome::STAY;
 }
 
-Outcome run_key(uint8_t code) {
-  if (!is_undoable(code)) return carry_out(code);
+KeyOutcome run_key(uint8_t code) {
+  const EditorKey* k = editor_key(code);
+  if (k == nullptr || !k->undone) return carry_out(k);
   undo_step_begin();
-  const Outcome outcome = carry_out(code);
+  const KeyOutcome outcome = carry_out(k);
   undo_step_end();
   return outcome;
 }
 
 }  // namespace
+
+std::span<const EditorKey> editor_keys() { return keys; }
+
+const EditorKey* editor_key(uint8_t code) {
+  for (const EditorKey& k : keys) {
+    for (uint8_t c : k.codes) {
+      if (c == 0) break;
+      if (c == code) return &k;
+    }
+  }
+  return nullptr;
+}
+
+std::span<const KeySummaryLine> editor_key_summary() {
+  static const SummaryLines summary;
+  return std::span<const KeySummaryLine>(summary.lines, summary.count);
+}
 
 void clear_modifiers() {
   sel_sharp = 0;
@@ -352,21 +350,19 @@ void editor_run(EditorStart start) {
   // fresh editor's Q ends them all at once.
   for (;;) {
     if (start == EditorStart::FRESH_STAVE) {
-      cursor_row = START_ROW;
-      cursor_col = START_COL;
       // The mark is placed by reading its cell first: the console cursor
       // still stands wherever the set-up questions left it (beside the time
       // signature, on the frame, in the builds without the help line), and
       // nothing may be written there.
-      stave_place_cursor(START_ROW, START_COL);
+      stave_place_mark(START_ROW, START_COL);
     }
     start = EditorStart::FRESH_STAVE;  // Esc's new song starts on a fresh stave
     // The history belongs to this run: Esc and Q end it.
     undo_history_clear();
-    Outcome outcome = Outcome::stay;
-    while (outcome == Outcome::stay) outcome = run_key(con_read_key());
+    KeyOutcome outcome = KeyOutcome::STAY;
+    while (outcome == KeyOutcome::STAY) outcome = run_key(con_read_key());
     undo_history_clear();
-    if (outcome == Outcome::quit) return;
+    if (outcome == KeyOutcome::QUIT) return;
     song_setup();
   }
 }

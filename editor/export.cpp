@@ -60,8 +60,7 @@ std::string prompt_typed_name() {
 
 void prompt_rows_close() {
   prompt_blank_area();
-  con_goto(cursor_row, cursor_col);
-  stave_move_cursor(cursor_row, cursor_col);
+  stave_redraw_mark();
 }
 
 void export_from_editor() {

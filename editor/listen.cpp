@@ -24,7 +24,7 @@ struct NoteRange {
 bool is_note(int i) { return entry_plays(song_pitch[i]); }
 
 // From the note Left and Right move to through the last one Right can reach;
-// with nothing there (the cursor after the last note entered), the whole song.
+// with nothing there (the mark after the last note entered), the whole song.
 NoteRange range_from_here() {
   const int capacity = song_capacity();
   int first = song_count;

@@ -11,14 +11,10 @@
 #include "state/song.hpp"
 #include "screen/glyphs.hpp"
 #include "screen/indicator.hpp"
-#include "screen/layout.hpp"
 #include "screen/stave.hpp"
 #include "screen/status_row.hpp"
 
 namespace {
-
-// The stave's right end; nothing right of it scrolls.
-constexpr int16_t STAVE_RIGHT_END = STAVE_FRAME_RIGHT_COL;
 
 // The accidental written before the entry, or 0 for none. One the key
 // signature already gives is not written; a natural always is. A sharp
@@ -45,8 +41,8 @@ void clear_one_shot_flags() { sel_rest = sel_flat = sel_natural = sel_sharp = se
 
 void apply_key_signature() {
   if (sel_natural != 0) return;  // a natural overrides the key signature
-  if (key_flat[cursor_row] != 0) sel_flat = 1;
-  if (key_sharp[cursor_row] != 0) sel_sharp = 1;
+  if (key_flat[mark_row] != 0) sel_flat = 1;
+  if (key_sharp[mark_row] != 0) sel_sharp = 1;
 }
 
 namespace {
@@ -84,40 +80,7 @@ void note_enter(int16_t row) {
 
   status_show_count(song_count);
 
-  stave_erase_column(cursor_col, STAVE_HIGHEST_MARK_ROW);
-  con_goto(row, cursor_col);
-
-  const uint8_t accidental = accidental_glyph(row);
-  const int16_t glyph_col = static_cast<int16_t>(cursor_col + (accidental != 0 ? 1 : 0));
-  if (accidental != 0) con_putc(accidental);
-  // Near the right end the area scrolls until the entry's glyph can stand
-  // at the mark's column, with its accidental, dot or key mark left of it.
-  // Drawn any further right, the advance that follows would put the mark on
-  // the glyph and the next entry would erase it.
-  const int32_t scrolls = stave_scrolls_to_reach(glyph_col < STAVE_RIGHT_END ? glyph_col : STAVE_RIGHT_END);
-  if (scrolls > 0) {
-    for (int32_t i = 0; i < scrolls; ++i) {
-      if (i > 0) con_putc(under_cursor);  // the mark must be off the screen while it scrolls
-      stave_scroll_left();  // leaves cursor_col at the mark's column, the console cursor on the mark
-    }
-  } else if (accidental != 0) {
-    cursor_col = static_cast<int16_t>(cursor_col + 1);
-    stave_erase_column(cursor_col, STAVE_HIGHEST_MARK_ROW);
-    con_goto(row, cursor_col);
-  }
-
-  con_putc(static_cast<uint8_t>(note_glyph));
-  if (build_profile->graphics && upper_glyph != 0) {
-    // The stem and flags stand in the cell above the head.
-    con_goto(static_cast<int16_t>(row - 1), cursor_col);
-    con_putc(static_cast<uint8_t>(upper_glyph));
-  }
-
-  // The spacing column after the entry, left empty with no mark on it.
-  cursor_col = static_cast<int16_t>(cursor_col + 1);
-  stave_move_cursor(row, cursor_col);
-  stave_erase_column(cursor_col, STAVE_HIGHEST_MARK_ROW);
-  con_goto(row, cursor_col);
+  stave_draw_entry(StaveEntryGlyphs{row, accidental_glyph(row), static_cast<uint8_t>(note_glyph), static_cast<uint8_t>(upper_glyph)});
 
   try {
     play_tone(song_pitch[song_count], song_duration[song_count]);
@@ -140,7 +103,7 @@ bool note_insert(int16_t row) {
   // The entries from the count on, and the empty entry that ends them, move
   // up one place: the last index must stay free for that.
   const int16_t end = song_written_end();
-  if (end >= song_capacity() - 1) return false;
+  if (end >= song_room()) return false;
   const SelectedEntry entry = take_selection(row);
   for (int16_t i = end; i >= song_count; --i) {
     song_pitch[i + 1] = song_pitch[i];
@@ -172,7 +135,7 @@ bool note_delete() {
 
 void note_hear() {
   apply_key_signature();
-  play_tone(note_frequency(cursor_row, sel_sharp, sel_flat), static_cast<uint16_t>(whole_ticks / 8));
+  play_tone(note_frequency(mark_row, sel_sharp, sel_flat), static_cast<uint16_t>(whole_ticks / 8));
   clear_one_shot_flags();
   indicator_blank_after_test_note();
 }

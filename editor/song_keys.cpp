@@ -110,7 +110,7 @@ void save_from_editor() {
 void redraw_from_song() { stave_show_song(MarkShown::YES, ViewAt::AS_TYPED, MarkRowAt::KEEP); }
 
 void insert_before_mark() {
-  if (!note_insert(cursor_row)) {
+  if (!note_insert(mark_row)) {
     status_notice("Insert refused: song is full");
     return;
   }

@@ -154,7 +154,7 @@ SongView read_view(int16_t end) {
   // A tune holds few different entries: each is read once. A note is drawn
   // the same wherever it stands; a rest takes the row before it.
   std::unordered_map<uint32_t, DrawnEntry> read_before;
-  int16_t mark_row = FIRST_REST_ROW;
+  int16_t row_for_rest = FIRST_REST_ROW;
   for (int16_t i = 0; i < end; ++i) {
     const uint32_t key = static_cast<uint32_t>(song_pitch[i]) << 16 | song_duration[i];
     auto found = read_before.find(key);
@@ -162,9 +162,9 @@ SongView read_view(int16_t end) {
       found = read_before.emplace(key, drawn_entry(song_pitch[i], song_duration[i], FIRST_REST_ROW, rows)).first;
     }
     DrawnEntry drawn = found->second;
-    if (song_pitch[i] == REST_PITCH) drawn.row = mark_row;
+    if (song_pitch[i] == REST_PITCH) drawn.row = row_for_rest;
     // The mark stays on the row of the last entry, where a rest is entered.
-    mark_row = drawn.row;
+    row_for_rest = drawn.row;
     view.entries.push_back(drawn);
     shapes.push_back(EntryShape{drawn.dotted, drawn.accidental != 0, song_duration[i]});
   }
@@ -197,10 +197,7 @@ int32_t song_view_columns() { return STAVE_LAST_COL - first_col + 1; }
 void song_view_draw(const SongView& view, MarkShown mark) {
   // The mark's cell gets its character back first: it may stand right of
   // the note area, which the drawing does not cover.
-  if (mark == MarkShown::YES) {
-    con_goto(cursor_row, cursor_col);
-    con_putc(under_cursor);
-  }
+  if (mark == MarkShown::YES) stave_take_mark_off();
   for (int16_t c = first_col; c <= STAVE_LAST_COL; ++c) {
     stave_erase_column(c, c < STAVE_INDICATOR_LAST_COL ? int16_t{STAVE_TOP_ROW + 1} : STAVE_TOP_ROW);
   }
@@ -226,8 +223,7 @@ void song_view_draw(const SongView& view, MarkShown mark) {
 
 void song_view_place_mark(const SongView& view, int16_t index) {
   const int32_t column = first_col + song_view_mark_column(view, index) - view.scroll;
-  cursor_col = static_cast<int16_t>(std::clamp<int32_t>(column, first_col, STAVE_LAST_STEP_COL));
-  stave_place_cursor(cursor_row, cursor_col);
+  stave_place_mark(mark_row, static_cast<int16_t>(std::clamp<int32_t>(column, first_col, STAVE_LAST_STEP_COL)));
 }
 
 namespace {
@@ -235,13 +231,12 @@ namespace {
 // "count=N " as the arrows show it.
 void show_count() { status_show_count_stepped(song_count); }
 
-// The view drawn at `scroll` with the mark at screen column mark_col.
-void show_view(SongView& view, int32_t scroll, int16_t mark_col) {
+// The view drawn at `scroll` with the mark at screen column col.
+void show_view(SongView& view, int32_t scroll, int16_t col) {
   show_count();
   view.scroll = std::max<int32_t>(scroll, 0);
   song_view_draw(view);
-  cursor_col = mark_col;
-  stave_place_cursor(cursor_row, cursor_col);
+  stave_place_mark(mark_row, col);
   show_entry_note();
 }
 
@@ -249,7 +244,7 @@ void show_view(SongView& view, int32_t scroll, int16_t mark_col) {
 // entry it names: only the count changes on the screen.
 void show_count_in_view() {
   show_count();
-  con_goto(cursor_row, cursor_col);
+  con_goto(mark_row, mark_col);
   show_entry_note();
 }
 
@@ -265,7 +260,7 @@ void stave_show_song(MarkShown mark, ViewAt view_at, MarkRowAt row_at) {
   }
   if (row_at == MarkRowAt::LAST_ENTRY) {
     const size_t counted = static_cast<size_t>(std::max<int16_t>(song_count, 0));
-    cursor_row = counted > 0 && counted <= view.entries.size()
+    mark_row = counted > 0 && counted <= view.entries.size()
                      ? std::max<int16_t>(view.entries[counted - 1].row, STAVE_HIGHEST_MARK_ROW)
                      : STAVE_BOTTOM_LINE_ROW;
   }
@@ -297,9 +292,9 @@ bool song_view_ahead_at_right_edge() {
   ++song_count;
   song_changed = 1;
   measure_fill = 0;
-  const int32_t scroll = song_view_mark_column(view, song_count) - (cursor_col - first_col);
+  const int32_t scroll = song_view_mark_column(view, song_count) - (mark_col - first_col);
   if (scroll > note_area_scroll) {
-    show_view(view, scroll, cursor_col);
+    show_view(view, scroll, mark_col);
   } else {
     show_count_in_view();
   }
@@ -309,7 +304,7 @@ bool song_view_ahead_at_right_edge() {
 bool song_view_scroll_ahead() {
   SongView view = song_view();
   if (note_area_scroll + song_view_columns() >= view.layout.end) return false;
-  show_view(view, note_area_scroll + 1, cursor_col);
+  show_view(view, note_area_scroll + 1, mark_col);
   return true;
 }
 
@@ -327,5 +322,5 @@ void show_entry_note() {
   if (text.empty() && stave_state.entry_note_shown == 0) return;
   status_entry_note(text);
   stave_state.entry_note_shown = text.empty() ? 0 : 1;
-  con_goto(cursor_row, cursor_col);
+  con_goto(mark_row, mark_col);
 }

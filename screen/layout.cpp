@@ -41,4 +41,4 @@ int32_t stave_scrolls_to_reach(int32_t screen_col) {
   return screen_col <= STAVE_SCROLL_KEEP_COL ? 0 : screen_col - STAVE_SCROLL_KEEP_COL;
 }
 
-int32_t stave_scroll_for_mark(int32_t mark_col, int16_t first_col) { return stave_scrolls_to_reach(first_col + mark_col); }
+int32_t stave_scroll_for_mark(int32_t strip_col, int16_t first_col) { return stave_scrolls_to_reach(first_col + strip_col); }

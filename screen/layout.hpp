@@ -62,7 +62,7 @@ size_t stave_first_entry_reaching(const StaveLayout& layout, int32_t column);
 int32_t stave_scrolls_to_reach(int32_t screen_col);
 
 // How many columns the note area has scrolled when the mark stands at
-// strip column mark_col, first_col being the note area's first screen
+// strip column strip_col, first_col being the note area's first screen
 // column: the scrolls of every advance that brought it there, which add up
 // to the scrolls that reach its column on the unscrolled strip.
-int32_t stave_scroll_for_mark(int32_t mark_col, int16_t first_col);
+int32_t stave_scroll_for_mark(int32_t strip_col, int16_t first_col);

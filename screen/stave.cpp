@@ -88,29 +88,59 @@ void stave_draw_time_signature(int beats_per_measure, int beats_per_whole) {
   put_at(below, STAVE_SIGNATURE_COL + 1, ' ');
 }
 
-// The saved character goes back wherever the console cursor stands: callers
-// rely on this both to restore the mark's cell in place and to step right
-// after writing a character over the mark.
-void stave_move_cursor(int16_t row, int16_t col) {
-  con_putc(under_cursor);
+namespace {
+
+struct StaveCell {
+  int16_t row = 0;
+  int16_t col = 0;
+};
+
+// The one way the mark is drawn: the character it covered written at
+// put_back, then the mark at (row, col), the character it covers there kept.
+void move_mark(StaveCell put_back, int16_t row, int16_t col) {
+  con_goto(put_back.row, put_back.col);
+  con_putc(under_mark);
   con_goto(row, col);
-  under_cursor = con_char_at_cursor();
+  under_mark = con_char_at_cursor();
   con_putc(STAVE_MARK);
   con_goto(row, col);
+  mark_row = row;
+  mark_col = col;
 }
 
-void stave_place_cursor(int16_t row, int16_t col) {
+}  // namespace
+
+void stave_move_mark(int16_t row, int16_t col) { move_mark(StaveCell{mark_row, mark_col}, row, col); }
+
+void stave_redraw_mark() { stave_move_mark(mark_row, mark_col); }
+
+void stave_place_mark(int16_t row, int16_t col) {
   con_goto(row, col);
-  under_cursor = con_char_at_cursor();
-  stave_move_cursor(row, col);
+  under_mark = con_char_at_cursor();
+  move_mark(StaveCell{row, col}, row, col);
+}
+
+void stave_take_mark_off() {
+  con_goto(mark_row, mark_col);
+  con_putc(under_mark);
+}
+
+void stave_write_over_mark(uint8_t ch) {
+  con_goto(mark_row, mark_col);
+  con_putc(ch);
+  const auto next = static_cast<int16_t>(mark_col + 1);
+  move_mark(StaveCell{mark_row, next}, mark_row, next);
 }
 
 void stave_erase_column(int16_t col, int16_t top_row) {
   for (int16_t r = top_row; r <= STAVE_BOTTOM_ROW; ++r) put_at(r, col, stave_template[r]);
 }
 
-void stave_draw_column() {
-  const int16_t c = cursor_col;
+namespace {
+
+// Column c of the note area takes what the scroll carries, and hands on
+// what it held.
+void draw_scrolled_column(int16_t c) {
   // Row 1 of the indicator's columns is not part of the stave there.
   const int16_t top = c > STAVE_INDICATOR_LAST_COL ? STAVE_TOP_ROW : int16_t{STAVE_TOP_ROW + 1};
   for (int16_t r = top; r <= STAVE_BOTTOM_ROW; ++r) {
@@ -121,64 +151,116 @@ void stave_draw_column() {
   }
 }
 
+}  // namespace
+
 void stave_scroll_left() {
-  const int16_t keep_col = cursor_col < STAVE_SCROLL_FROM_COL + 1 ? cursor_col : STAVE_SCROLL_KEEP_COL;
+  const int16_t keep_col = mark_col < STAVE_SCROLL_FROM_COL + 1 ? mark_col : STAVE_SCROLL_KEEP_COL;
   for (int16_t r = STAVE_TOP_ROW; r <= STAVE_BOTTOM_ROW; ++r) scroll_carry[r] = stave_template[r];
-  cursor_col = STAVE_LAST_COL;
-  stave_draw_column();
-  while (cursor_col > first_col) {
-    --cursor_col;
-    stave_draw_column();
-  }
+  for (int16_t c = STAVE_LAST_COL; c >= first_col; --c) draw_scrolled_column(c);
   for (int16_t r = STAVE_TOP_LINE_ROW; r <= STAVE_BOTTOM_LINE_ROW; ++r) {
     put_at(r, STAVE_FRAME_RIGHT_COL, right_end[r - STAVE_TOP_LINE_ROW]);
   }
-  cursor_col = keep_col;
   ++note_area_scroll;
-  stave_place_cursor(cursor_row, cursor_col);
+  stave_place_mark(mark_row, keep_col);
 }
 
-void stave_advance_column() {
+namespace {
+
+// The mark moved on from column col, where an entry ended (its spacing
+// column): a bar line first in the column after it when the measure is
+// full, then the next entry one column on, as on a stave that never
+// scrolls. Up to the column the mark keeps while the stave scrolls it steps
+// there; further on the note area scrolls by as many columns as the mark
+// would pass it, so that every row keeps the spacing of the unscrolled
+// stave: notes two columns apart, a bar line after the spacing column and
+// the next note directly right of it.
+void advance_from(int16_t col) {
   if (stave_measure_full(measure_fill, measure_ticks)) {
-    ++cursor_col;
-    stave_move_cursor(cursor_row, cursor_col);
-    stave_erase_column(cursor_col, STAVE_TOP_ROW);
+    ++col;
+    stave_move_mark(mark_row, col);
+    stave_erase_column(col, STAVE_TOP_ROW);
     // The top and bottom lines run through a bar line.
-    draw_vbar(cursor_col, STAVE_TOP_LINE_ROW + 1, STAVE_BOTTOM_LINE_ROW - 1);
+    draw_vbar(col, STAVE_TOP_LINE_ROW + 1, STAVE_BOTTOM_LINE_ROW - 1);
     measure_fill = 0;
   }
-  // The next entry goes one column on, as on a stave that never scrolls. Up
-  // to the column the mark keeps while the stave scrolls it steps there;
-  // further on the note area scrolls by as many columns as the mark would
-  // pass it, so that every row keeps the spacing of the unscrolled stave:
-  // notes two columns apart, a bar line after the spacing column and the
-  // next note directly right of it.
-  const int32_t scrolls = stave_scrolls_to_reach(cursor_col + 1);
+  const int32_t scrolls = stave_scrolls_to_reach(col + 1);
   if (scrolls == 0) {
-    ++cursor_col;
-    stave_place_cursor(cursor_row, cursor_col);
+    stave_place_mark(mark_row, static_cast<int16_t>(col + 1));
     return;
   }
   for (int32_t i = 0; i < scrolls; ++i) {
-    if (i > 0) con_putc(under_cursor);  // the mark must be off the screen while it scrolls
+    if (i > 0) stave_take_mark_off();  // the mark must be off the screen while it scrolls
     stave_scroll_left();
   }
+}
+
+}  // namespace
+
+void stave_advance_column() { advance_from(mark_col); }
+
+void stave_bar_at_mark() {
+  measure_fill = measure_ticks;
+  advance_from(static_cast<int16_t>(mark_col - 1));
+}
+
+void stave_draw_entry(const StaveEntryGlyphs& entry) {
+  const int16_t row = entry.row;
+  // The entry is written from the mark's column on; the mark is off the
+  // screen until it stands on the spacing column after the entry.
+  int16_t col = mark_col;
+  stave_erase_column(col, STAVE_HIGHEST_MARK_ROW);
+  con_goto(row, col);
+
+  const uint8_t accidental = entry.accidental;
+  const int16_t glyph_col = static_cast<int16_t>(col + (accidental != 0 ? 1 : 0));
+  if (accidental != 0) con_putc(accidental);
+  // Near the right end the area scrolls until the entry's glyph can stand
+  // at the mark's column, with its accidental, dot or key mark left of it.
+  // Drawn any further right, the advance that follows would put the mark on
+  // the glyph and the next entry would erase it.
+  const int32_t scrolls = stave_scrolls_to_reach(glyph_col < STAVE_FRAME_RIGHT_COL ? glyph_col : STAVE_FRAME_RIGHT_COL);
+  if (scrolls > 0) {
+    for (int32_t i = 0; i < scrolls; ++i) {
+      if (i > 0) stave_take_mark_off();  // the mark must be off the screen while it scrolls
+      stave_scroll_left();  // leaves the mark at its column while the stave scrolls, the console cursor on it
+    }
+    col = mark_col;  // the glyph goes over the mark
+  } else if (accidental != 0) {
+    ++col;
+    stave_erase_column(col, STAVE_HIGHEST_MARK_ROW);
+    con_goto(row, col);
+  }
+
+  con_putc(entry.glyph);
+  StaveCell after_glyph{row, static_cast<int16_t>(col + 1)};
+  if (build_profile->graphics && entry.upper != 0) {
+    // The stem and flags stand in the cell above the head.
+    con_goto(static_cast<int16_t>(row - 1), col);
+    con_putc(entry.upper);
+    after_glyph.row = static_cast<int16_t>(row - 1);
+  }
+
+  // The spacing column after the entry, left empty with no mark on it. The
+  // character the mark covered goes where writing the glyph left the
+  // console cursor (beside the glyph, or beside the stem above it), as it
+  // always did.
+  const auto spacing = static_cast<int16_t>(col + 1);
+  move_mark(after_glyph, row, spacing);
+  stave_erase_column(spacing, STAVE_HIGHEST_MARK_ROW);
+  con_goto(row, spacing);
 }
 
 void stave_clear() {
   for (int16_t c = first_col; c <= STAVE_LAST_COL; ++c) {
     stave_erase_column(c, c < STAVE_INDICATOR_LAST_COL ? int16_t{STAVE_TOP_ROW + 1} : STAVE_TOP_ROW);
   }
-  cursor_row = STAVE_BOTTOM_LINE_ROW;
-  cursor_col = first_col;
-  stave_place_cursor(STAVE_BOTTOM_LINE_ROW, first_col);
+  stave_place_mark(STAVE_BOTTOM_LINE_ROW, first_col);
 }
 
 void stave_draw_divider() {
-  stave_erase_column(cursor_col, STAVE_HIGHEST_MARK_ROW);
+  stave_erase_column(mark_col, STAVE_HIGHEST_MARK_ROW);
   // Unlike a bar line, a divider covers all five lines.
-  draw_vbar(cursor_col, STAVE_TOP_LINE_ROW, STAVE_BOTTOM_LINE_ROW);
-  ++cursor_col;
-  stave_place_cursor(cursor_row, cursor_col);
-  first_col = cursor_col;
+  draw_vbar(mark_col, STAVE_TOP_LINE_ROW, STAVE_BOTTOM_LINE_ROW);
+  stave_place_mark(mark_row, static_cast<int16_t>(mark_col + 1));
+  first_col = mark_col;
 }

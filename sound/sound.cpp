@@ -80,11 +80,7 @@ bool play_tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_goin
 }
 
 void play_song() {
-  // song_count is signed: a negative count plays nothing. The arrays' own
-  // size bounds the walk whatever the count says.
-  for (int i = 0; i < song_count && i < SONG_CAPACITY_MAX; ++i) {
-    uint16_t pitch = song_pitch[i];
-    if (!entry_plays(pitch)) return;
-    play_tone(pitch, song_duration[i]);
-  }
+  // The notes as the song door gives them: up to song_count, ending before
+  // an entry that does not play.
+  for (const Note& note : song_notes()) play_tone(note.freq_hz, note.ticks);
 }

@@ -5,8 +5,17 @@
 // two factors (1.0); state_clear_all puts every group back to that at once,
 // so a field added to a group is reset without a list to keep up to date.
 //
-// The product's own names for each variable (song_count, cursor_row, ...)
-// stay the names the code uses: each is an alias of its field below.
+// The product's own names for each variable (song_count, note_ticks, ...)
+// stay the names the code uses: each is an alias of its field below. The
+// one exception is the stave's mark, the light-shade cell that shows where
+// the next entry goes: its variables were once called the cursor, a name
+// the console cursor (Screen::cursor_row and cursor_col, where the next
+// character is written) also has. In the code the mark is the mark:
+//   mark_row    (once cursor_row)    stave row of the mark, 2-17; rows 5, 7,
+//                                    9, 11 and 13 are the five lines
+//   mark_col    (once cursor_col)    screen column of the mark
+//   first_col                        leftmost column the mark can go back to
+//   under_mark  (once under_cursor)  the character of the cell the mark covers
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,7 +60,7 @@ struct SelectionState {
   friend bool operator==(const SelectionState&, const SelectionState&) = default;
 };
 
-// The stave being written: key signature, clef, timing and cursor.
+// The stave being written: key signature, clef, timing and the mark.
 struct StaveState {
   int16_t key_sharp[25] = {};  // key signature by stave row 0-24
   int16_t key_flat[25] = {};
@@ -60,10 +69,10 @@ struct StaveState {
   int16_t whole_ticks = 0;     // ticks of a whole note
   int16_t measure_ticks = 0;   // ticks of a measure
   int16_t measure_fill = 0;    // ticks entered since the last bar line
-  int16_t cursor_row = 0;      // 2-17
-  int16_t cursor_col = 0;      // screen column
-  int16_t first_col = 0;       // leftmost column the cursor can go back to
-  uint8_t under_cursor = 0;    // character the cursor mark covers
+  int16_t mark_row = 0;        // 2-17
+  int16_t mark_col = 0;        // screen column
+  int16_t first_col = 0;       // leftmost column the mark can go back to
+  uint8_t under_mark = 0;      // character of the cell the mark covers
   int32_t note_area_scroll = 0;  // columns of the note area scrolled off to the left
   int16_t entry_note_shown = 0;  // 1 while the status row names the entry under the mark
   friend bool operator==(const StaveState&, const StaveState&) = default;
@@ -132,10 +141,10 @@ inline auto& tempo = stave_state.tempo;
 inline auto& whole_ticks = stave_state.whole_ticks;
 inline auto& measure_ticks = stave_state.measure_ticks;
 inline auto& measure_fill = stave_state.measure_fill;
-inline auto& cursor_row = stave_state.cursor_row;
-inline auto& cursor_col = stave_state.cursor_col;
+inline auto& mark_row = stave_state.mark_row;
+inline auto& mark_col = stave_state.mark_col;
 inline auto& first_col = stave_state.first_col;
-inline auto& under_cursor = stave_state.under_cursor;
+inline auto& under_mark = stave_state.under_mark;
 inline auto& note_area_scroll = stave_state.note_area_scroll;
 
 inline auto& block_start = block_state.start;

@@ -23,9 +23,9 @@ void song_of(int notes) {
     song_duration[i] = static_cast<uint16_t>(10 + i);
   }
   song_count = static_cast<int16_t>(notes);
-  cursor_row = 13;
-  cursor_col = 6;
-  under_cursor = ' ';
+  mark_row = 13;
+  mark_col = 6;
+  under_mark = ' ';
 }
 
 // The song as the indices of the notes it was made from; -1 for an empty entry.

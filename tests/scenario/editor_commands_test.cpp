@@ -148,25 +148,25 @@ std::string fault_after_divider(int d, const EntryPattern& p) {
   const std::string beyond = beyond_frame();
   for (int i = 0; i < 40; ++i) {
     const int row = ENTRY_ROWS[i % ENTRY_ROW_COUNT];
-    const int from = cursor_row;
+    const int from = mark_row;
     for (int k = from; k < row; ++k) e.keys("<Down>");
     for (int k = from; k > row; --k) e.keys("<Up>");
     e.keys(p.keys);
-    const std::string at = "entry " + std::to_string(i) + ", mark at " + std::to_string(cursor_col) + ": ";
-    if (cursor_col < first_col) return at + "the mark is left of the note area";
-    if (e.s.char_at(cursor_row, cursor_col) != MARK) return at + "no mark at the cursor";
+    const std::string at = "entry " + std::to_string(i) + ", mark at " + std::to_string(mark_col) + ": ";
+    if (mark_col < first_col) return at + "the mark is left of the note area";
+    if (e.s.char_at(mark_row, mark_col) != MARK) return at + "no mark at the cursor";
     for (int r = 5; r <= 13; ++r) {
       if (e.s.char_at(r, d) != VBAR) return at + "the divider is drawn over";
     }
     if (beyond_frame() != beyond) return at + "something is written right of the frame";
     for (int r = 2; r <= 17; ++r) {
-      if (r != cursor_row && e.s.char_at(r, cursor_col) != stave_template[r]) {
+      if (r != mark_row && e.s.char_at(r, mark_col) != stave_template[r]) {
         return at + "the mark's column holds something on row " + std::to_string(r);
       }
     }
-    if (under_cursor != stave_template[cursor_row]) return at + "the mark covers something";
+    if (under_mark != stave_template[mark_row]) return at + "the mark covers something";
     int note_col = -1;
-    for (int c = cursor_col - 1; c >= std::max<int>(first_col, cursor_col - ENTRY_REACH) && note_col < 0; --c) {
+    for (int c = mark_col - 1; c >= std::max<int>(first_col, mark_col - ENTRY_REACH) && note_col < 0; --c) {
       if (e.s.char_at(row, c) == p.note) note_col = c;
     }
     if (note_col < 0) return at + "the note just entered is not in sight";
@@ -196,7 +196,7 @@ TEST(EditorDivider, NoDividerWhereItLeavesNoRoomForANote) {
       SCOPED_TRACE(std::string(key) + " at column " + std::to_string(d));
       Editor e;
       e.keys(repeat("N", d - 6).c_str());
-      ASSERT_EQ(cursor_col, d);
+      ASSERT_EQ(mark_col, d);
       const Screen25 before = screen_of(e.s);
       e.keys(key);
       expect_screen(e.s, before);
@@ -213,7 +213,7 @@ TEST(EditorDivider, FarRightTheDividerKeyDoesNothingAndNotesGoOnAsBefore) {
   Session s(text_profile);
   s.keys("1 <Enter> <Enter> <Enter> <Enter> 9 <Enter>");
   s.keys(repeat("N", 66).c_str());
-  EXPECT_EQ(cursor_col, 72);
+  EXPECT_EQ(mark_col, 72);
   const Screen25 before = screen_of(s);
   s.keys("|");
   expect_screen(s, before);

@@ -17,7 +17,7 @@ TEST(EditorStart, MarkOnTheBottomLineAtColumnSixAndTheIndicatorBlank) {
     note_glyph = 0x02;
   });
   e.expect_mark(13, 6);
-  EXPECT_EQ(under_cursor, LINE);
+  EXPECT_EQ(under_mark, LINE);
   EXPECT_EQ(song_count, 0);
   for (int r = 0; r <= 2; ++r) EXPECT_EQ(e.s.text_at(r, 0, 11), std::string(11, ' ')) << "row " << r;
   EXPECT_EQ(e.s.row_text(0), "");

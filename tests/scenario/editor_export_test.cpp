@@ -49,7 +49,7 @@ TEST_F(EditorExport, WWritesEachFormatByTheNamesExtension) {
     EXPECT_EQ(e.s.text_at(19, 5, 11), "Export to: ");
     e.s.type_line(name);
     expect_screen(e.s, before);  // the question gone, the mark back
-    e.expect_mark(cursor_row, cursor_col);
+    e.expect_mark(mark_row, mark_col);
     const std::vector<uint8_t> bytes = read_bytes(name);
     ASSERT_FALSE(bytes.empty());
     switch (song_format(name)) {

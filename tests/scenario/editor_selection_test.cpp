@@ -107,7 +107,7 @@ TEST(EditorSelection, DotIsDrawnAtOnceInItsOwnColumn) {
     EXPECT_EQ(sel_dotted, 1);
     EXPECT_EQ(e.s.char_at(12, 6), 0xFA);
     e.expect_mark(12, 7);
-    EXPECT_EQ(under_cursor, ' ');
+    EXPECT_EQ(under_mark, ' ');
     EXPECT_EQ(indicator(e.s, c.dotted_row), indicator_line("dotted", ' '));
     EXPECT_EQ(e.s.row_text(1 - c.dotted_row), "");
   }
@@ -212,7 +212,7 @@ TEST(EditorKeySignature, MarksTheRowAndItsOctavesAndDrawsTheGlyph) {
         }
       });
       e.keys(c.moves);
-      const int col = cursor_col;
+      const int col = mark_col;
       e.keys(c.key);
       for (int r = 0; r < 25; ++r) {
         const bool touched = std::find(c.rows.begin(), c.rows.end(), r) != c.rows.end();

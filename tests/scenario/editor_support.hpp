@@ -74,8 +74,8 @@ struct Editor {
 
   // The mark stands at (row, col), the console cursor on it, the state agrees.
   void expect_mark(int row, int col) const {
-    EXPECT_EQ(cursor_row, row);
-    EXPECT_EQ(cursor_col, col);
+    EXPECT_EQ(mark_row, row);
+    EXPECT_EQ(mark_col, col);
     EXPECT_EQ(s.char_at(row, col), MARK);
     EXPECT_EQ(s.cursor_row(), row);
     EXPECT_EQ(s.cursor_col(), col);

@@ -31,8 +31,8 @@ struct Everything {
     e.duration.assign(song_duration, song_duration + SONG_CAPACITY_MAX);
     e.vars = {song_count, song_changed, note_ticks, sel_whole, sel_half, sel_quarter, sel_eighth,
               sel_sixteenth, sel_rest, sel_dotted, sel_sharp, sel_natural, sel_flat, note_glyph, upper_glyph,
-              bass_clef, tempo, whole_ticks, measure_ticks, measure_fill, cursor_row, cursor_col, first_col,
-              under_cursor, block_start, block_end, block_length, block_defined, insert_after, block_refusal_shown,
+              bass_clef, tempo, whole_ticks, measure_ticks, measure_fill, mark_row, mark_col, first_col,
+              under_mark, block_start, block_end, block_length, block_defined, insert_after, block_refusal_shown,
               static_cast<int32_t>(std::bit_cast<uint32_t>(octave_factor)),
               static_cast<int32_t>(std::bit_cast<uint32_t>(speed_factor))};
     for (int r = 0; r < 25; ++r) {

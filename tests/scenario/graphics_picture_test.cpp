@@ -62,14 +62,14 @@ TEST(GraphicsPicture, HalfNoteOnRowTwoHasItsStemOnRowOneAndTheScrollCarriesBoth)
   Session s(graphics_profile);
   s.keys(NEW_SONG);
   s.keys("<PgUp> <Up> <Up> <Up> <F9> + + + + + + + + <F3>");  // clear of the indicator's columns
-  ASSERT_EQ(cursor_row, 2);
-  const int col = cursor_col;
+  ASSERT_EQ(mark_row, 2);
+  const int col = mark_col;
   s.keys("+");
   expect_shows(shown(s), {{1, col, "\x89"}, {2, col, "\x81"}});
 
   // 16th notes after it on the same row until the note area has scrolled.
   s.keys("<F9>");
-  for (int i = 0; i < 40 && cursor_col < 70; ++i) s.keys("+");
+  for (int i = 0; i < 40 && mark_col < 70; ++i) s.keys("+");
   s.keys("+ + +");
   Picture p = shown(s);
   int now = -1;

@@ -8,17 +8,20 @@
 
 #include "console/console.hpp"
 #include "console/prompt.hpp"
+#include "editor/key_table.hpp"
 #include "state/state.hpp"
 #include "screen/key_summary.hpp"
 #include "tests/support/session.hpp"
 
 namespace {
 
-// Every row of the summary as it stands on the screen, trailing blanks dropped.
+// Every row of the summary as it stands on the screen, trailing blanks
+// dropped: the texts it was first laid out with at their places, and the
+// keys added since where it was blank (rows 2, 10, 17, 23 and 24).
 const char* const summary_rows[25] = {
     "                                   *Set Key*",
     "S - set sharp (key)            F - set flat (key)         N - set natural (key)",
-    "",
+    "Ctrl+Z - undo                  Ctrl+Y - redo",
     "                                *Note Selection*",
     "      -Cursor-                      -Duration-                   -Modifiers-",
     "up arrow - up a step                F1 - whole                   F2 - dotted",
@@ -26,7 +29,7 @@ const char* const summary_rows[25] = {
     "PgUp - to top line                  F5 - quarter                 F6 - natural",
     "PgDn - to bottom line               F7 - eighth                  F8 - flat",
     "+ - enter note                      F9 - 16th,(shift)32d         F10 - rest",
-    "",
+    "H - hear from here                  L - hear in a loop           W - export song",
     "                                *Other Controls*",
     "      Q - quit editing, to menu              Esc - discard, start over",
     "      P - play song so far                   C - clear stave, continue",
@@ -80,12 +83,12 @@ TEST(Help, LaterShowingsCopyTheFirstAndTheEditorScreenComesBack) {
     help_image = std::make_unique<ScreenImage>();
     draw_editor_screen("count=4");
     con_save_screen(editor_before);
-    help_show();
+    help_show(editor_key_summary());
     con_save_screen(editor_after);
     draw_editor_screen("count=12345");  // the editor screen changes between showings
     con_goto(9, 30);
     con_save_screen(changed_before);
-    help_show();
+    help_show(editor_key_summary());
     con_save_screen(changed_after);
   });
   expect_summary(s);
@@ -109,11 +112,11 @@ TEST(Help, NotDrawnAgainInALaterSongOfTheSameRun) {
   Session s(text_profile, [] {
     editor_image = std::make_unique<ScreenImage>();
     help_image = std::make_unique<ScreenImage>();
-    help_show();
+    help_show(editor_key_summary());
     song_reset();
     // Had the summary been drawn again, this stray text would be gone.
     (*help_image)[0] = '!';
-    help_show();
+    help_show(editor_key_summary());
   });
   s.keys("a");
   EXPECT_EQ(s.char_at(0, 0), '!');
@@ -129,7 +132,7 @@ TEST(Help, ClosingKeyIsTakenWhole) {
     Session s(text_profile, [&] {
       editor_image = std::make_unique<ScreenImage>();
       help_image = std::make_unique<ScreenImage>();
-      help_show();
+      help_show(editor_key_summary());
       stored = prompt_read("%d", &answer);
     });
     s.keys(closing);
@@ -162,7 +165,7 @@ TEST(Help, WithoutItsImagesTheSummaryIsNotShown) {
   Session s(compact_profile, [] {
     con_goto(5, 5);
     con_puts("stave");
-    help_show();
+    help_show(editor_key_summary());
   });
   ASSERT_TRUE(s.finished());
   EXPECT_EQ(s.row_text(5), "     stave");

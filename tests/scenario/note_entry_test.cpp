@@ -300,7 +300,7 @@ TEST(NoteEntry, AccidentalsAndDotsAtTheRightEndStayBesideTheirNote) {
     }
     EXPECT_EQ(e.s.char_at(9, 75), 0xB4);
     e.expect_mark(9, 72);
-    EXPECT_EQ(under_cursor, LINE);
+    EXPECT_EQ(under_mark, LINE);
   }
 }
 
@@ -351,7 +351,7 @@ TEST(NoteEntry, TestNoteSoundsWithoutChangingTheSongOrStave) {
     SCOPED_TRACE(c.name);
     Editor e(text_profile, {}, setup_in(4));
     e.keys(std::string("<Up> <Up> <Up> ") + c.key + " <F3> <F10> <F2> " + c.modifier);
-    const int mark_col = *c.key != 0 ? 8 : 7;  // after the key mark and the dot
+    const int mark_at = *c.key != 0 ? 8 : 7;  // after the key mark and the dot
     Screen25 before = screen_of(e.s);
     e.keys("<Space>");
     EXPECT_EQ(e.s.tones(), (std::vector<Tone>{{c.hz, 30}}));
@@ -362,7 +362,7 @@ TEST(NoteEntry, TestNoteSoundsWithoutChangingTheSongOrStave) {
     Screen25 expected = before;
     for (int r : {1, 2}) expected[static_cast<size_t>(r)].replace(0, 11, std::string(11, ' '));
     expect_screen(e.s, expected);
-    e.expect_mark(10, mark_col);
+    e.expect_mark(10, mark_at);
   }
 }
 
@@ -459,7 +459,7 @@ struct TypedCase {
   std::vector<Tone> tones;
   int row;
   std::vector<std::pair<int, uint8_t>> cells;  // (column, character) on the row
-  int mark_col;
+  int mark_at;
   const char* indicator[3];  // rows 0-2, columns 0-10, afterwards
 };
 
@@ -489,7 +489,7 @@ TEST(NoteEntryTyped, EntriesTypedAtTheEditor) {
     e.keys(c.keys);
     EXPECT_EQ(e.s.tones(), c.tones);
     for (auto [col, ch] : c.cells) EXPECT_EQ(e.s.char_at(c.row, col), ch) << "column " << col;
-    e.expect_mark(c.row, c.mark_col);
+    e.expect_mark(c.row, c.mark_at);
     for (int r = 0; r <= 2; ++r) EXPECT_EQ(e.s.text_at(r, 0, 11), c.indicator[r]) << "indicator row " << r;
   }
 }

@@ -97,8 +97,8 @@ TEST_F(SongOpen, ATypedTuneOpensAsItWasTypedCellForCell) {
   EXPECT_EQ(song_count, static_cast<int16_t>(TUNE.size()));
   // The mark after the last note, on its row, and the editor takes keys:
   // one more note is entered after it.
-  EXPECT_EQ(cursor_row, 3);
-  EXPECT_EQ(opened->char_at(cursor_row, cursor_col), MARK);
+  EXPECT_EQ(mark_row, 3);
+  EXPECT_EQ(opened->char_at(mark_row, mark_col), MARK);
   opened->keys("<F5> +");
   EXPECT_EQ(song_count, static_cast<int16_t>(TUNE.size() + 1));
 }
@@ -137,7 +137,7 @@ TEST_F(SongOpen, ALongTuneThatScrolledOpensAsItLookedInEveryBuild) {
 // The stave rows with the mark taken off: its cell shows what it covers.
 Screen25 stave_without_mark(const Session& s) {
   Screen25 rows = screen_of(s);
-  set_cell(rows, cursor_row, cursor_col, under_cursor);
+  set_cell(rows, mark_row, mark_col, under_mark);
   return rows;
 }
 

@@ -31,7 +31,7 @@ Words written_durations() { return Words(song_duration, song_duration + song_wri
 // The screen with the mark taken off: the cell shows what the mark covers.
 Screen25 without_mark(const Session& s) {
   Screen25 rows = screen_of(s);
-  set_cell(rows, cursor_row, cursor_col, under_cursor);
+  set_cell(rows, mark_row, mark_col, under_mark);
   return rows;
 }
 
@@ -55,7 +55,7 @@ class SongViewKeys : public SongDirTest {
 
 TEST_F(SongViewKeys, CtrlLDrawsTheStaveFromTheSongAfterABlockInsertion) {
   Screen25 redrawn;
-  int mark_col = 0;
+  int typed_mark_col = 0;
   {
     Editor e;
     e.keys("<F5> + <Up> + <Up> + <Up> +");  // rows 13, 12, 11, 10
@@ -65,8 +65,8 @@ TEST_F(SongViewKeys, CtrlLDrawsTheStaveFromTheSongAfterABlockInsertion) {
     const size_t steps = undo_steps_held();
     e.keys("<C-l>");
     redrawn = screen_of(e.s);
-    mark_col = cursor_col;
-    EXPECT_EQ(cursor_row, 10);  // the mark keeps its row
+    typed_mark_col = mark_col;
+    EXPECT_EQ(mark_row, 10);  // the mark keeps its row
     EXPECT_EQ(measure_fill, 2 * QUARTER_TICKS);
     // One step, which undo takes back.
     EXPECT_EQ(undo_steps_held(), steps + 1);
@@ -77,7 +77,7 @@ TEST_F(SongViewKeys, CtrlLDrawsTheStaveFromTheSongAfterABlockInsertion) {
   Editor typed;
   typed.keys("<F5> + <Up> + <Up> + <Up> + <Down> <Down> + <Up> + <Up>");
   expect_same_stave(screen_of(typed.s), redrawn);
-  EXPECT_EQ(typed.s.cursor_col(), mark_col);
+  EXPECT_EQ(typed.s.cursor_col(), typed_mark_col);
 }
 
 TEST_F(SongViewKeys, LeftAndRightWalkTheWholeSongPastTheEdgesOfTheNoteArea) {
@@ -89,30 +89,30 @@ TEST_F(SongViewKeys, LeftAndRightWalkTheWholeSongPastTheEdgesOfTheNoteArea) {
   const auto start = [](int i) { return (i / 4) * 9 + (i % 4) * 2; };
   s->keys(repeat("<Left>", 66));  // the mark one column a note, to the left edge
   EXPECT_EQ(song_count, 34);
-  EXPECT_EQ(cursor_col, 6);
+  EXPECT_EQ(mark_col, 6);
   s->keys("<Left>");  // at the edge the view goes back, entry 33 under the mark
   EXPECT_EQ(song_count, 33);
   EXPECT_EQ(note_area_scroll, start(33));
-  EXPECT_EQ(cursor_col, 6);
-  EXPECT_EQ(under_cursor, QUARTER);
+  EXPECT_EQ(mark_col, 6);
+  EXPECT_EQ(under_mark, QUARTER);
   EXPECT_EQ(s->text_at(0, 70, 9), "count=33 ");
   s->keys(repeat("<Left>", 50));  // and on to the first entry, where it stops
   EXPECT_EQ(song_count, 0);
   EXPECT_EQ(note_area_scroll, 0);
-  EXPECT_EQ(under_cursor, QUARTER);
+  EXPECT_EQ(under_mark, QUARTER);
   EXPECT_EQ(s->char_at(10, 8), QUARTER);
   // Right goes all the way back: one column a note to the right edge, then
   // the view goes on with the mark on the entry counted.
   s->keys(repeat("<Right>", 68));
   EXPECT_EQ(song_count, 68);
-  EXPECT_EQ(cursor_col, 74);
+  EXPECT_EQ(mark_col, 74);
   s->keys("<Right>");
   EXPECT_EQ(song_count, 69);
   EXPECT_EQ(note_area_scroll, start(69) - 68);
-  EXPECT_EQ(under_cursor, QUARTER);
+  EXPECT_EQ(under_mark, QUARTER);
   s->keys(repeat("<Right>", 40));
   EXPECT_EQ(song_count, 99);  // the last entry: Right finds none after it
-  EXPECT_EQ(under_cursor, QUARTER);
+  EXPECT_EQ(under_mark, QUARTER);
   EXPECT_EQ(s->text_at(0, 70, 9), "count=99 ");
   EXPECT_EQ(written_pitches().size(), 100u);  // nothing of the song changed
 }
@@ -122,7 +122,7 @@ TEST_F(SongViewKeys, CtrlRightAtTheRightEdgeMovesTheViewOneColumnWhileTheSongGoe
   s->keys(repeat("<Left>", 200));
   ASSERT_EQ(song_count, 0);
   s->keys(repeat("<C-Right>", 68));
-  EXPECT_EQ(cursor_col, 74);
+  EXPECT_EQ(mark_col, 74);
   s->keys("<C-Right>");
   EXPECT_EQ(note_area_scroll, 1);
   EXPECT_EQ(s->char_at(10, 6), ' ');  // entry 0 has gone, entry 1 moved from 8 to 7
@@ -131,7 +131,7 @@ TEST_F(SongViewKeys, CtrlRightAtTheRightEdgeMovesTheViewOneColumnWhileTheSongGoe
   s->keys(repeat("<C-Right>", 300));
   EXPECT_EQ(note_area_scroll, 25 * 9 - (74 - 6 + 1));
   EXPECT_EQ(song_count, 0);
-  EXPECT_EQ(cursor_col, 74);
+  EXPECT_EQ(mark_col, 74);
 }
 
 TEST_F(SongViewKeys, CtrlOOpensASongInPlaceOfThisOneAndUndoBringsItBack) {
@@ -294,8 +294,8 @@ TEST_F(SongViewKeys, EntriesNoKeyMakesAreMarkedAndTheStatusRowNamesThemUnderTheC
   for (const char* text : named) {
     s->keys("<Left>");
     EXPECT_EQ(s->text_at(0, 56, 14), text) << "count " << song_count;
-    EXPECT_EQ(s->cursor_row(), cursor_row);
-    EXPECT_EQ(s->cursor_col(), cursor_col);
+    EXPECT_EQ(s->cursor_row(), mark_row);
+    EXPECT_EQ(s->cursor_col(), mark_col);
   }
 }
 

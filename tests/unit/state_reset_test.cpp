@@ -19,7 +19,7 @@ TEST(StateReset, ClearingPutsEveryGroupBackAndKeepsTheProgramsDirectory) {
   sel_dotted = 1;
   upper_glyph = 0xC0;
   key_flat[24] = 1;
-  under_cursor = 'x';
+  under_mark = 'x';
   block_refusal_shown = 1;
   octave_factor = 4.0f;
   load_stop = 1;

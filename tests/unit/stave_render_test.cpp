@@ -30,7 +30,7 @@ class StaveRenderer : public ConsoleFixture {
   }
 };
 using StaveFrame = StaveRenderer;
-using StaveCursor = StaveRenderer;
+using StaveMark = StaveRenderer;
 using StaveColumns = StaveRenderer;
 using StaveAdvance = StaveRenderer;
 using StaveScroll = StaveRenderer;
@@ -88,11 +88,11 @@ void fill_column(int16_t c, char letter) {
 void fresh_stave(int16_t row, int16_t col) {
   stave_draw_frame();
   first_col = 6;
-  cursor_row = row;
-  cursor_col = col;
-  under_cursor = ' ';
+  mark_row = row;
+  mark_col = col;
+  under_mark = ' ';
   con_goto(row, col);
-  stave_place_cursor(row, col);
+  stave_place_mark(row, col);
 }
 
 TEST_F(StaveFrame, EmptyStaveCellByCell) {
@@ -109,35 +109,58 @@ TEST_F(StaveFrame, TemplateHoldsTheFiveLines) {
   }
 }
 
-TEST_F(StaveCursor, MoveRestoresTheCellUnderTheConsoleCursorAndSavesTheNewOne) {
+TEST_F(StaveMark, MoveRestoresTheMarksCellAndSavesTheNewOne) {
   fresh_stave(13, 6);  // mark on the bottom line
-  stave_move_cursor(12, 6);
+  stave_move_mark(12, 6);
   EXPECT_EQ(ch(13, 6), LINE);
   EXPECT_EQ(ch(12, 6), MARK);
-  EXPECT_EQ(under_cursor, ' ');
+  EXPECT_EQ(under_mark, ' ');
   EXPECT_EQ(cursor().first, 12);
   EXPECT_EQ(cursor().second, 6);
 }
 
-TEST_F(StaveCursor, CharacterWrittenOverTheMarkStaysWhenTheCallerStepsRight) {
+TEST_F(StaveMark, MoveGivesTheMarksCellBackWhereverTheConsoleCursorStands) {
+  // A prompt or the status row took the console cursor away; the mark's
+  // own cell gets its character back, nothing is written where the console
+  // cursor stood.
+  fresh_stave(13, 6);
+  con_goto(20, 40);
+  con_putc('x');
+  con_goto(20, 40);
+  stave_move_mark(12, 7);
+  EXPECT_EQ(ch(13, 6), LINE);
+  EXPECT_EQ(ch(12, 7), MARK);
+  EXPECT_EQ(ch(20, 40), 'x');
+  EXPECT_EQ(mark_row, 12);
+  EXPECT_EQ(mark_col, 7);
+  EXPECT_EQ(cursor().first, 12);
+  EXPECT_EQ(cursor().second, 7);
+  // Drawn again where it stands, as after a prompt: nothing else changes.
+  con_goto(20, 40);
+  stave_redraw_mark();
+  EXPECT_EQ(ch(12, 7), MARK);
+  EXPECT_EQ(ch(20, 40), 'x');
+  EXPECT_EQ(under_mark, ' ');
+}
+
+TEST_F(StaveMark, CharacterWrittenOverTheMarkStaysWhenTheMarkStepsRight) {
   fresh_stave(9, 20);
-  con_putc('#');
-  ++cursor_col;
-  stave_move_cursor(cursor_row, cursor_col);
+  con_goto(0, 70);  // wherever the console cursor stands
+  stave_write_over_mark('#');
   EXPECT_EQ(ch(9, 20), '#');
   EXPECT_EQ(ch(9, 21), MARK);
-  EXPECT_EQ(under_cursor, LINE);
+  EXPECT_EQ(under_mark, LINE);
   EXPECT_EQ(cursor().second, 21);
 }
 
-TEST_F(StaveCursor, PlaceKeepsTheOldMarkAndReadsABlankCellAsASpace) {
+TEST_F(StaveMark, PlaceKeepsTheOldMarkAndReadsABlankCellAsASpace) {
   fresh_stave(13, 6);
   con_goto(3, 30);
   con_putc(0);  // a cell holding 0 reads back as a space
-  stave_place_cursor(3, 30);
+  stave_place_mark(3, 30);
   EXPECT_EQ(ch(13, 6), MARK);
   EXPECT_EQ(ch(3, 30), MARK);
-  EXPECT_EQ(under_cursor, ' ');
+  EXPECT_EQ(under_mark, ' ');
 }
 
 TEST_F(StaveColumns, EraseWritesTheTemplateFromTheTopRowDown) {
@@ -155,7 +178,7 @@ TEST_F(StaveAdvance, StepsOneColumnWhileTheMeasureIsOpen) {
   measure_ticks = 240;
   measure_fill = 60;
   stave_advance_column();
-  EXPECT_EQ(cursor_col, 21);
+  EXPECT_EQ(mark_col, 21);
   EXPECT_EQ(ch(11, 21), MARK);
   EXPECT_EQ(ch(11, 20), MARK);  // the mark left behind is the caller's to erase
   EXPECT_EQ(measure_fill, 60);
@@ -168,9 +191,9 @@ TEST_F(StaveAdvance, FullMeasureDrawsABarLineThenStepsPastIt) {
   stave_advance_column();
   EXPECT_EQ(column(20), empty_column());  // the mark's cell was given back
   EXPECT_EQ(column(21), bar_column());
-  EXPECT_EQ(cursor_col, 22);
+  EXPECT_EQ(mark_col, 22);
   EXPECT_EQ(ch(11, 22), MARK);
-  EXPECT_EQ(under_cursor, LINE);
+  EXPECT_EQ(under_mark, LINE);
   EXPECT_EQ(measure_fill, 0);
 }
 
@@ -186,10 +209,10 @@ char letter_of(int c) { return static_cast<char>('A' + (c - 6) % 26); }
 // after it, in a measure still open.
 void advance_after_a_note_at(int16_t note_col) {
   first_col = 6;
-  cursor_row = 11;
-  cursor_col = static_cast<int16_t>(note_col + 1);
-  under_cursor = LINE;
-  con_goto(11, cursor_col);
+  mark_row = 11;
+  mark_col = static_cast<int16_t>(note_col + 1);
+  under_mark = LINE;
+  con_goto(11, mark_col);
   measure_ticks = 240;
   measure_fill = 60;
   stave_advance_column();
@@ -209,7 +232,7 @@ TEST_F(StaveScroll, OpenMeasureAtTheRightScrollsByTheColumnsTheMarkWouldPass) {
   EXPECT_EQ(ch(3, 6), letter_of(8));  // column 6 took column 8's contents
   EXPECT_EQ(column(71), empty_column());
   EXPECT_EQ(ch(11, 72), MARK);
-  EXPECT_EQ(under_cursor, LINE);
+  EXPECT_EQ(under_mark, LINE);
   EXPECT_EQ(column(73), empty_column());
   EXPECT_EQ(column(74), empty_column());
   std::string right_end;
@@ -220,7 +243,7 @@ TEST_F(StaveScroll, OpenMeasureAtTheRightScrollsByTheColumnsTheMarkWouldPass) {
   EXPECT_EQ(text(1, 0, 11), "dottedABCDE");
   EXPECT_EQ(ch(1, 11), letter_of(13));
   EXPECT_EQ(ch(1, 12), letter_of(14));
-  EXPECT_EQ(cursor_col, 72);
+  EXPECT_EQ(mark_col, 72);
   EXPECT_EQ(measure_fill, 60);
   EXPECT_EQ(cursor().first, 11);
   EXPECT_EQ(cursor().second, 72);
@@ -252,10 +275,10 @@ TEST_F(StaveScroll, TheScrolledStaveKeepsTheSpacingOnEveryRow) {
       con_goto(row, c.note_col);
       con_putc('*');
       first_col = 6;
-      cursor_row = row;
-      cursor_col = static_cast<int16_t>(c.note_col + 1);
-      under_cursor = stave_template[row];
-      con_goto(row, cursor_col);
+      mark_row = row;
+      mark_col = static_cast<int16_t>(c.note_col + 1);
+      under_mark = stave_template[row];
+      con_goto(row, mark_col);
       measure_ticks = 60;
       measure_fill = c.full ? 60 : 30;
       stave_advance_column();
@@ -267,9 +290,9 @@ TEST_F(StaveScroll, TheScrolledStaveKeepsTheSpacingOnEveryRow) {
       }
       const int mark = note + (c.full ? 3 : 2);
       EXPECT_EQ(mark, std::min(72, c.note_col + (c.full ? 3 : 2)));
-      EXPECT_EQ(cursor_col, mark);
+      EXPECT_EQ(mark_col, mark);
       EXPECT_EQ(ch(row, mark), MARK);
-      EXPECT_EQ(under_cursor, stave_template[row]);
+      EXPECT_EQ(under_mark, stave_template[row]);
       EXPECT_EQ(ch(3, note - 2), letter_of(c.note_col - 2));
       for (int col = mark + 1; col <= 74; ++col) EXPECT_EQ(column(col), empty_column()) << "column " << col;
       EXPECT_EQ(measure_fill, c.full ? 0 : 30);
@@ -286,28 +309,28 @@ TEST_F(StaveScroll, RowOneMovesRightOfTheIndicatorOnly) {
     con_putc(static_cast<uint8_t>('A' + c));
   }
   first_col = 0;
-  cursor_row = 9;
-  cursor_col = 40;
+  mark_row = 9;
+  mark_col = 40;
   stave_scroll_left();
   // Row 2 moves all the way to column 0; row 1 only from column 11 on, and
   // what column 11 held is dropped there.
   EXPECT_EQ(text(2, 0, 14), "BCDEFGHIJKLMN ");
   EXPECT_EQ(text(1, 0, 14), "abcdefghijkmn ");
   // At first_col 0 the keep column is the cursor's own.
-  EXPECT_EQ(cursor_col, 40);
+  EXPECT_EQ(mark_col, 40);
 }
 
 TEST_F(StaveScroll, NothingLeftOfFirstColMoves) {
   stave_draw_frame();
   lettered_area(40);
   first_col = 21;
-  cursor_row = 13;
-  cursor_col = 75;  // 71 and beyond keep the mark at 72
+  mark_row = 13;
+  mark_col = 75;  // 71 and beyond keep the mark at 72
   stave_scroll_left();
   for (int c = 6; c <= 20; ++c) EXPECT_EQ(ch(8, c), letter_of(c)) << "column " << c;
   for (int c = 21; c <= 39; ++c) EXPECT_EQ(ch(8, c), letter_of(c + 1)) << "column " << c;
   EXPECT_EQ(column(40), empty_column());
-  EXPECT_EQ(cursor_col, 72);
+  EXPECT_EQ(mark_col, 72);
   EXPECT_EQ(ch(13, 72), MARK);
 }
 
@@ -317,8 +340,8 @@ TEST_F(StaveClear, EmptiesTheNoteAreaAndPutsTheMarkOnTheBottomLineAtFirstCol) {
   con_puts("dotted");
   lettered_area(74);
   first_col = 8;
-  cursor_row = 4;
-  cursor_col = 30;
+  mark_row = 4;
+  mark_col = 30;
   stave_clear();
   EXPECT_EQ(text(1, 0, 11), " dotteABCD ");  // row 1 is kept left of column 10
   EXPECT_EQ(column(6), std::string(17, 'A'));      // left of first_col stays
@@ -328,9 +351,9 @@ TEST_F(StaveClear, EmptiesTheNoteAreaAndPutsTheMarkOnTheBottomLineAtFirstCol) {
   EXPECT_EQ(column(9, 2), empty_column(2));
   for (int c = 10; c <= 74; ++c) EXPECT_EQ(column(c), empty_column()) << "column " << c;
   EXPECT_EQ(ch(13, 8), MARK);
-  EXPECT_EQ(cursor_row, 13);
-  EXPECT_EQ(cursor_col, 8);
-  EXPECT_EQ(under_cursor, LINE);
+  EXPECT_EQ(mark_row, 13);
+  EXPECT_EQ(mark_col, 8);
+  EXPECT_EQ(under_mark, LINE);
 }
 
 TEST_F(StaveDivider, CoversAllFiveLinesAndMovesFirstCol) {
@@ -339,7 +362,7 @@ TEST_F(StaveDivider, CoversAllFiveLinesAndMovesFirstCol) {
   std::string divider = empty_column();
   for (int r = 5; r <= 13; ++r) divider[static_cast<size_t>(r - 1)] = static_cast<char>(VBAR);
   EXPECT_EQ(column(20), divider);
-  EXPECT_EQ(cursor_col, 21);
+  EXPECT_EQ(mark_col, 21);
   EXPECT_EQ(first_col, 21);
   EXPECT_EQ(ch(9, 21), MARK);
 }
