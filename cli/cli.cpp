@@ -220,20 +220,18 @@ int check_reading_options(const CliArgs& args, SongFormat format) {
 // The notes of the input read; 0, or the exit code once told.
 int make_notes(const std::string& path, const CliArgs& args, LoadedSong& song) {
   const std::vector<uint8_t>& bytes = song.input.bytes;
-  if (song.format == SongFormat::UNKNOWN) {
-    song.entries = decode_notes(bytes, notes_max);
-    song.played = notes_played(song.entries);
-    release_bytes(song);
-    return 0;
+  // A song file takes none of the options that choose what to read.
+  if (song.format != SongFormat::UNKNOWN) {
+    if (const int code = check_reading_options(args, song.format); code != 0) return code;
   }
-  if (const int code = check_reading_options(args, song.format); code != 0) return code;
   const ReadOptions options{args.track, args.channel, args.tune, args.voice, args.transpose, notes_max};
   const ReadNotes read = read_notes(song.format, bytes, options);
   if (!read.error.empty()) {
     say(path, read.error);
     return EXIT_DATA;
   }
-  song.entries = song.played = read.notes;
+  song.entries = read.notes;
+  song.played = Notes(read.notes.begin(), read.notes.begin() + static_cast<std::ptrdiff_t>(read.played));
   song.source = read.source;
   song.others = read.others;
   song.cut = read.cut;

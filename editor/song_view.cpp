@@ -22,8 +22,6 @@ namespace {
 
 // Where a rest stands when no entry precedes it: where the mark starts.
 constexpr int16_t FIRST_REST_ROW = STAVE_BOTTOM_LINE_ROW;
-// Drawn in the spacing column after an entry that no key could have made.
-constexpr uint8_t INEXACT_MARK = '?';
 
 // The accidental drawn before a note: the sharp or flat it needs, unless the
 // key signature of its row already gives it, and a natural where the key
@@ -36,19 +34,6 @@ uint8_t accidental_glyph(Accidental accidental, int16_t row, const GlyphSet& gly
     case Accidental::NONE: break;
   }
   return key_mark ? glyphs.acc_natural : 0;
-}
-
-// Writes ch at strip column `column`, row `row`, when the view shows it.
-void put_strip(const SongView& view, int32_t column, int16_t row, uint8_t ch) {
-  const int32_t screen_col = first_col + column - view.scroll;
-  if (screen_col < first_col || screen_col > STAVE_LAST_COL) return;
-  con_goto(row, static_cast<int16_t>(screen_col));
-  con_putc(ch);
-}
-
-void draw_bar(const SongView& view, int32_t column) {
-  // The top and bottom lines run through a bar line.
-  for (int16_t r = STAVE_TOP_LINE_ROW + 1; r < STAVE_BOTTOM_LINE_ROW; ++r) put_strip(view, column, r, STAVE_VBAR);
 }
 
 }  // namespace
@@ -198,26 +183,7 @@ void song_view_draw(const SongView& view, MarkShown mark) {
   // The mark's cell gets its character back first: it may stand right of
   // the note area, which the drawing does not cover.
   if (mark == MarkShown::YES) stave_take_mark_off();
-  for (int16_t c = first_col; c <= STAVE_LAST_COL; ++c) {
-    stave_erase_column(c, c < STAVE_INDICATOR_LAST_COL ? int16_t{STAVE_TOP_ROW + 1} : STAVE_TOP_ROW);
-  }
-  const int32_t last = view.scroll + song_view_columns() - 1;
-  for (size_t i = stave_first_entry_reaching(view.layout, view.scroll); i < view.entries.size(); ++i) {
-    const DrawnEntry& drawn = view.entries[i];
-    const EntryColumns& columns = view.layout.entries[i];
-    if (columns.start > last) break;
-    if (drawn.dotted) put_strip(view, columns.start, drawn.row, stave_glyphs().dot);
-    if (drawn.accidental != 0) put_strip(view, columns.note - 1, drawn.row, drawn.accidental);
-    put_strip(view, columns.note, drawn.row, drawn.glyph);
-    // The stem and flags stand in the cell above the head, where that cell
-    // belongs to the stave.
-    const int16_t above = static_cast<int16_t>(drawn.row - 1);
-    const bool above_is_stave = above > STAVE_TOP_ROW ||
-                                (above == STAVE_TOP_ROW && first_col + columns.note - view.scroll > STAVE_INDICATOR_LAST_COL);
-    if (build_profile->graphics && drawn.upper != 0 && above_is_stave) put_strip(view, columns.note, above, drawn.upper);
-    if (!drawn.exact) put_strip(view, columns.note + 1, drawn.row, INEXACT_MARK);
-    if (columns.bar >= 0) draw_bar(view, columns.bar);
-  }
+  stave_draw_entries(view.entries, view.layout, view.scroll);
   note_area_scroll = view.scroll;
 }
 

@@ -6,16 +6,7 @@
 #include <vector>
 
 #include "screen/layout.hpp"
-
-// One entry as note entry would have drawn it.
-struct DrawnEntry {
-  int16_t row = 0;         // a rest stands on the row of the entry before it
-  uint8_t glyph = 0;       // the note's or rest's glyph
-  uint8_t upper = 0;       // graphics build: the stem and flags above the head, 0 for none
-  uint8_t accidental = 0;  // the glyph before the note, 0 for none
-  bool dotted = false;
-  bool exact = true;       // false: no key makes this entry; it is drawn at the nearest row and value, marked
-};
+#include "screen/stave.hpp"
 
 // The song's entries (song_count and every entry written ahead of it) drawn
 // along the note area's strip, and how far the view has scrolled.

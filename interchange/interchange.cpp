@@ -15,6 +15,7 @@
 #include "interchange/audio_file.hpp"
 #include "interchange/musicxml.hpp"
 #include "interchange/play_string.hpp"
+#include "songfile/format.hpp"
 
 namespace {
 
@@ -168,7 +169,9 @@ std::string format_name(SongFormat format) {
   return "a song";
 }
 
-ReadNotes read_notes(SongFormat format, std::span<const uint8_t> bytes, const ReadOptions& options) {
+namespace {
+
+ReadNotes read_other_format(SongFormat format, std::span<const uint8_t> bytes, const ReadOptions& options) {
   if (format == SongFormat::MIDI) {
     return midi_read(bytes, MidiReadOptions{options.track, options.channel, options.transpose, options.max_notes});
   }
@@ -179,6 +182,20 @@ ReadNotes read_notes(SongFormat format, std::span<const uint8_t> bytes, const Re
   ReadNotes none;
   none.error = format_name(format) + " holds no notes to read";
   return none;
+}
+
+}  // namespace
+
+ReadNotes read_notes(SongFormat format, std::span<const uint8_t> bytes, const ReadOptions& options) {
+  if (format == SongFormat::UNKNOWN) {
+    ReadNotes song;
+    song.notes = decode_notes(bytes, options.max_notes);
+    song.played = notes_played(song.notes).size();
+    return song;
+  }
+  ReadNotes read = read_other_format(format, bytes, options);
+  read.played = read.notes.size();  // every note another format gives plays
+  return read;
 }
 
 const char* const EXPORT_FORMATS =

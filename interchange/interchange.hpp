@@ -40,7 +40,10 @@ struct ReadOptions {
   int transpose = 0;  // semitones added to every note
   size_t max_notes = SONG_CAPACITY_MAX - 1;  // notes kept at most: a song's
 };
-// The notes of an input in a format that is read (format_is_read).
+// The notes of an input in a format that is read (format_is_read), or of a
+// song file (SongFormat::UNKNOWN: every entry it holds, up to
+// options.max_notes, whatever plays; the options of the other formats are
+// not looked at).
 ReadNotes read_notes(SongFormat format, std::span<const uint8_t> bytes, const ReadOptions& options);
 
 // "WAV (.wav), FLAC (.flac), ... MusicXML (.musicxml, .xml)": what export_song takes.

@@ -14,6 +14,9 @@
 // What a reader of another format made of its input.
 struct ReadNotes {
   Notes notes;
+  // How many of the notes, from the first, playback sounds: all of them but
+  // in a song file, where playback stops before an entry that does not play.
+  size_t played = 0;
   bool cut = false;    // the input held more notes than were asked for at most
   std::string error;   // why the input could not be read; empty when it was
   std::string source;  // what was read, for the user (the MIDI track and channel)

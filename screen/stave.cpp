@@ -2,6 +2,7 @@
 #include "screen/stave.hpp"
 
 #include "console/console.hpp"
+#include "screen/glyphs.hpp"
 #include "screen/layout.hpp"
 #include "state/state.hpp"
 
@@ -263,4 +264,48 @@ void stave_draw_divider() {
   draw_vbar(mark_col, STAVE_TOP_LINE_ROW, STAVE_BOTTOM_LINE_ROW);
   stave_place_mark(mark_row, static_cast<int16_t>(mark_col + 1));
   first_col = mark_col;
+}
+
+namespace {
+
+// Drawn in the spacing column after an entry that no key could have made.
+constexpr uint8_t INEXACT_MARK = '?';
+
+// Writes ch at strip column `column`, row `row`, when the note area scrolled
+// by `scroll` shows it.
+void put_strip(int32_t scroll, int32_t column, int16_t row, uint8_t ch) {
+  const int32_t screen_col = first_col + column - scroll;
+  if (screen_col < first_col || screen_col > STAVE_LAST_COL) return;
+  con_goto(row, static_cast<int16_t>(screen_col));
+  con_putc(ch);
+}
+
+void draw_bar(int32_t scroll, int32_t column) {
+  // The top and bottom lines run through a bar line.
+  for (int16_t r = STAVE_TOP_LINE_ROW + 1; r < STAVE_BOTTOM_LINE_ROW; ++r) put_strip(scroll, column, r, STAVE_VBAR);
+}
+
+}  // namespace
+
+void stave_draw_entries(std::span<const DrawnEntry> entries, const StaveLayout& layout, int32_t scroll) {
+  for (int16_t c = first_col; c <= STAVE_LAST_COL; ++c) {
+    stave_erase_column(c, c < STAVE_INDICATOR_LAST_COL ? int16_t{STAVE_TOP_ROW + 1} : STAVE_TOP_ROW);
+  }
+  const int32_t last = scroll + STAVE_LAST_COL - first_col;  // the last strip column shown
+  for (size_t i = stave_first_entry_reaching(layout, scroll); i < entries.size(); ++i) {
+    const DrawnEntry& drawn = entries[i];
+    const EntryColumns& columns = layout.entries[i];
+    if (columns.start > last) break;
+    if (drawn.dotted) put_strip(scroll, columns.start, drawn.row, stave_glyphs().dot);
+    if (drawn.accidental != 0) put_strip(scroll, columns.note - 1, drawn.row, drawn.accidental);
+    put_strip(scroll, columns.note, drawn.row, drawn.glyph);
+    // The stem and flags stand in the cell above the head, where that cell
+    // belongs to the stave.
+    const int16_t above = static_cast<int16_t>(drawn.row - 1);
+    const bool above_is_stave = above > STAVE_TOP_ROW ||
+                                (above == STAVE_TOP_ROW && first_col + columns.note - scroll > STAVE_INDICATOR_LAST_COL);
+    if (build_profile->graphics && drawn.upper != 0 && above_is_stave) put_strip(scroll, columns.note, above, drawn.upper);
+    if (!drawn.exact) put_strip(scroll, columns.note + 1, drawn.row, INEXACT_MARK);
+    if (columns.bar >= 0) draw_bar(scroll, columns.bar);
+  }
 }

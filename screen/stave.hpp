@@ -6,7 +6,10 @@
 // the keys that draw the stave from the song, editor/song_view.hpp).
 #include <cstdint>
 
+#include <span>
+
 #include "screen/geometry.hpp"
+#include "screen/layout.hpp"
 
 inline constexpr uint8_t STAVE_MARK = 0xB0;   // the mark, light shade
 inline constexpr uint8_t STAVE_LINE = 0xC4;   // stave lines and frame rules
@@ -73,3 +76,19 @@ void stave_bar_at_mark();
 void stave_scroll_left();
 void stave_clear();
 void stave_draw_divider();
+
+// One entry as note entry would have drawn it.
+struct DrawnEntry {
+  int16_t row = 0;         // a rest stands on the row of the entry before it
+  uint8_t glyph = 0;       // the note's or rest's glyph
+  uint8_t upper = 0;       // graphics build: the stem and flags above the head, 0 for none
+  uint8_t accidental = 0;  // the glyph before the note, 0 for none
+  bool dotted = false;
+  bool exact = true;       // false: no key makes this entry; it is drawn at the nearest row and value, marked
+};
+// A song's entries drawn on the note area as note entry would have drawn
+// them, by the columns of `layout`, the note area showing the strip from
+// column `scroll` on; what the note area held is erased first (the mark
+// must be off the screen). An entry no key makes has a '?' in its spacing
+// column.
+void stave_draw_entries(std::span<const DrawnEntry> entries, const StaveLayout& layout, int32_t scroll);

@@ -263,6 +263,7 @@ class MusicXmlAgainstMuseScore(unittest.TestCase):
             for i in range(8):
                 song, _ = editor_song(rng)
                 cases.append(("song%d" % i, song, rng.choice(["4/4", "3/4", "6/8", "2/2"])))
+            cases.append(("free", cases[0][1], "none"))  # one measure without bar lines
             # Every example tune: triplets, broken rhythm, tempos of no whole number of ticks an eighth.
             for name, number in example_tunes() if os.path.isdir(EXAMPLES) else ():
                 sng = os.path.join(work, "%s-%s.sng" % (name, number))
