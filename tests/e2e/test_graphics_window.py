@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: MIT
 """staverly-graphics in a real window on a virtual X display (Xvfb), driven
 by real key events (xdotool): a song typed with the function keys and saved,
+a song opened from the command line mended in the middle and saved,
 the window's shape, leaving from the menu, ending signals at the menu and
 during a long song, and a start without the font."""
 import os
@@ -77,6 +78,49 @@ class GraphicsWindowTest(unittest.TestCase):
         self.assertEqual(lengths[1], lengths[0])
         self.assertEqual(lengths[2], lengths[0] * 4 // 32)  # the 32nd of the same whole
 
+        self.keys(window, "5")
+        self.assertEqual(proc.wait(timeout=TIMEOUT), 0, proc.stderr.read())
+
+    def test_a_song_opened_in_the_window_is_mended_in_the_middle_and_saved(self):
+        # The keys that treat the stave as a view of the song, as the window
+        # delivers them: the song named on the command line, Left back into
+        # it, a note entered over one, D and I, Ctrl+L, Ctrl+S; then Ctrl+O
+        # another song, one more note and Ctrl+S to that one.
+        quarter = 28  # tempo 9, which the song's lengths suggest
+        tune = [(330, quarter), (349, quarter), (392, quarter), (440, quarter)] * 2
+        other = [(262, quarter * 2), (294, quarter * 2)]
+        path, other_path = os.path.join(self.work, "tune.sng"), os.path.join(self.work, "other.sng")
+        for name, entries in ((path, tune), (other_path, other)):
+            with open(name, "wb") as f:
+                f.write(b"".join(struct.pack("<HH", p, d) for p, d in entries))
+
+        def entries_of(name):
+            with open(name, "rb") as f:
+                data = f.read()
+            return [struct.unpack_from("<HH", data, i) for i in range(0, len(data) // 4 * 4, 4)]
+
+        def saved_as(name, entries):
+            wait_until(lambda: entries_of(name) == entries, "%s holding %s" % (name, entries))
+
+        proc, window = self.start(PROGRAMS["graphics"], "tune.sng")
+        for answer in ("t", "", "4", "4", ""):
+            self.line(window, answer)
+        # The mark stands on the last note's row (A, 440 Hz): an eighth in
+        # place of entry 4.
+        self.keys(window, "Left", "Left", "Left", "Left", "F7", "plus", "ctrl+l", "ctrl+s")
+        mended = tune[:4] + [(440, quarter // 2)] + tune[5:]
+        saved_as(path, mended)
+        # D takes out entry 5, under the mark; I puts the eighth back before it.
+        self.keys(window, "d", "ctrl+s")
+        saved_as(path, mended[:5] + mended[6:])
+        self.keys(window, "i", "ctrl+s")
+        saved_as(path, mended[:5] + [(440, quarter // 2)] + mended[6:])
+
+        self.keys(window, "ctrl+o")
+        self.line(window, "other.sng")
+        self.keys(window, "F5", "plus", "ctrl+s")
+        saved_as(other_path, other + [(294, quarter)])
+        self.keys(window, "q")
         self.keys(window, "5")
         self.assertEqual(proc.wait(timeout=TIMEOUT), 0, proc.stderr.read())
 
