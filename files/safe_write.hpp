@@ -56,3 +56,8 @@ WriteOutcome write_file_through(const std::string& path, ExistingFile existing, 
 
 // Writes bytes to path in place of any file of that name.
 WriteOutcome write_file_replacing(const std::string& path, std::span<const uint8_t> bytes);
+
+// Every missing folder of path made with the given mode (less the umask);
+// 0 when path is then a folder, else the system's error number (ENOTDIR when
+// it is something else).
+int make_folders(const std::string& path, unsigned mode);

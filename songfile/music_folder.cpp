@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "files/safe_write.hpp"
+
 namespace {
 
 constexpr const char* SONGS_FOLDER = "/Staverly";
@@ -46,18 +48,6 @@ std::string music_dir_of_user_dirs(const std::string& home) {
   return {};
 }
 
-// Every missing folder of path made, as a user's own folders are.
-int make_folders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
-    if (slash == std::string::npos) break;
-  }
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return errno;
-  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-}
-
 }  // namespace
 
 std::string music_songs_dir() {
@@ -81,7 +71,7 @@ MusicFolderOutcome enter_music_songs_dir() {
     outcome.error = ENOENT;
     return outcome;
   }
-  if (int error = make_folders(outcome.path); error != 0) {
+  if (int error = make_folders(outcome.path, 0777); error != 0) {  // as a user's own folders are
     outcome.error = error;
     return outcome;
   }

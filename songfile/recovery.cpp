@@ -32,19 +32,6 @@ std::string without_trailing_slashes(std::string path) {
   return path;
 }
 
-// Every missing folder of path made, each its owner's alone, as the state
-// folders are meant to be.
-int make_folders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-    if (slash == std::string::npos) break;
-  }
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return errno;
-  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-}
-
 std::string stamp_of(std::time_t when) {
   std::tm local{};
   char text[32] = "";
@@ -132,7 +119,7 @@ std::string recovery_reason(int error) {
 RecoveryOutcome song_recover(const std::string& dir, std::time_t when) {
   if (song_changed == 0 || song_count <= 0) return {};
   if (dir.empty()) return {false, "", ENOENT};
-  if (int error = make_folders(dir); error != 0) return {false, dir, error};
+  if (int error = make_folders(dir, 0700); error != 0) return {false, dir, error};  // its owner's alone
   if (int error = recovery_folder_check(dir); error != 0) return {false, dir, error};
   const std::vector<uint8_t> bytes = song_file_bytes();
   const std::string base = dir + "/" + RECOVERED_PREFIX + stamp_of(when);
