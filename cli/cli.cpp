@@ -129,14 +129,8 @@ std::string resolved_path(const std::string& path) {
   return (resolved == "/" ? "" : resolved) + "/" + base;
 }
 
-// An input read whole: the bytes and which file they came from.
-struct Input {
-  std::vector<uint8_t> bytes;
-  std::optional<FileId> file;  // none for standard input that is a pipe or terminal
-};
-
 // Standard input to its end, or until an ending is asked (EINTR then).
-int read_standard_input(Input& input) {
+int read_standard_input(InputRead& input) {
   uint8_t buffer[65536];
   for (;;) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::hours(24);
@@ -158,11 +152,10 @@ int read_standard_input(Input& input) {
 // The input of a command: a file, or standard input for "-". Up to one byte
 // more than is read, so that a file too long is told; a song file longer
 // than that is read as far as a song goes.
-int read_input(const std::string& path, Input& input) {
-  if (path == "-") return read_standard_input(input);
-  FileId file;
-  const int error = read_file_any_case(path, IMPORT_BYTES_MAX + 1, input.bytes, &file);
-  if (error == 0) input.file = file;
+int read_input(const std::string& path, InputRead& input) {
+  if (path != "-") return read_input_file(path, IMPORT_BYTES_MAX + 1, input);
+  const int error = read_standard_input(input);
+  if (error == 0) input.format = input_format(path, input.bytes);
   return error;
 }
 
@@ -175,7 +168,7 @@ struct LoadedSong {
   std::string source;  // what a reader read (the MIDI track and channel)
   std::string others;  // what else the input holds that could be read (the MIDI file's other lines)
   bool cut = false;    // the input held more notes than a song
-  Input input;
+  InputRead input;
   int exit_code = 0;   // not 0 when it could not be read, and told
 };
 
@@ -187,7 +180,7 @@ int read_song(const std::string& path, LoadedSong& song) {
     return EXIT_NO_INPUT;
   }
   const std::vector<uint8_t>& bytes = song.input.bytes;
-  song.format = input_format(path, bytes);
+  song.format = song.input.format;
   if (song.format != SongFormat::UNKNOWN && !format_is_read(song.format)) {
     const bool sound = song.format == SongFormat::WAV || song.format == SongFormat::FLAC || song.format == SongFormat::OGG;
     say(path, format_name(song.format) + (sound ? ", which holds sound, not notes" : ", which is not read") +
@@ -284,7 +277,7 @@ std::string file_kind(mode_t mode) {
 // Whether the command may write `out`: never over the file it reads (by any
 // name or link), and over an existing file only with --force. 0 when it
 // may; else what is told and the exit code.
-int check_output(const std::string& in, const Input& input, const std::string& out, bool force) {
+int check_output(const std::string& in, const InputRead& input, const std::string& out, bool force) {
   const std::string resolved_out = resolved_path(out);
   const bool same = (input.file && input.file->is(out)) ||
                     (in != "-" && !resolved_out.empty() && resolved_path(in) == resolved_out);

@@ -151,6 +151,17 @@ SongFormat input_format(std::string_view path, std::span<const uint8_t> bytes) {
   return format_is_read(named) ? named : SongFormat::UNKNOWN;
 }
 
+int read_input_file(const std::string& path, size_t max_bytes, InputRead& input) {
+  FileId file;
+  if (const int error = read_file_any_case(path, max_bytes, input.bytes, &file); error != 0) {
+    input = InputRead{};
+    return error;
+  }
+  input.file = file;
+  input.format = input_format(path, input.bytes);
+  return 0;
+}
+
 bool format_is_read(SongFormat format) {
   return format == SongFormat::MIDI || format == SongFormat::PLAY || format == SongFormat::ABC;
 }

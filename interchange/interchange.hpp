@@ -5,14 +5,17 @@
 // audio_file.hpp); these pick one by a file's name and do the file's I/O.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/safe_write.hpp"
 #include "interchange/midi.hpp"
 #include "interchange/notation.hpp"
 #include "interchange/notes.hpp"
+#include "songfile/disk.hpp"
 
 enum class SongFormat { UNKNOWN, WAV, FLAC, OGG, MIDI, PLAY, ABC, MUSICXML };
 
@@ -27,6 +30,17 @@ SongFormat format_by_content(std::span<const uint8_t> bytes);
 // The format an input is read as: what its bytes show, else what its name
 // asks for among the formats that are read; UNKNOWN for a song file.
 SongFormat input_format(std::string_view path, std::span<const uint8_t> bytes);
+// An input of a command read whole: its bytes, the file they came from and
+// the format they are read as.
+struct InputRead {
+  std::vector<uint8_t> bytes;
+  std::optional<FileId> file;  // none for standard input that is a pipe or terminal
+  SongFormat format = SongFormat::UNKNOWN;
+};
+// Reads at most max_bytes of the file at path (found in any letter case of
+// its name, as songs are) and finds its format (input_format); 0, or the
+// system's error number, and then input holds nothing.
+int read_input_file(const std::string& path, size_t max_bytes, InputRead& input);
 // Whether notes are read from files of the format.
 bool format_is_read(SongFormat format);
 // "a MIDI file", "a WAV file": the format as a message names it.

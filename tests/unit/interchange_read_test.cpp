@@ -3,12 +3,15 @@
 // as the other formats are, with how many of its notes playback sounds.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
 #include "interchange/interchange.hpp"
 #include "songfile/format.hpp"
 #include "state/notes.hpp"
+#include "tests/support/song_dir.hpp"
 
 namespace {
 
@@ -40,6 +43,42 @@ TEST(InterchangeRead, EveryNoteOfAnotherFormatPlays) {
   const ReadNotes none = read_notes(SongFormat::OGG, bytes_of("OggS"), ReadOptions{});
   EXPECT_FALSE(none.error.empty());
   EXPECT_EQ(none.played, 0U);
+}
+
+// A file is read with what it is: the format its bytes show over its name,
+// and the file it came from, so that no command writes over its own input.
+using InputFileRead = SongDirTest;
+
+TEST_F(InputFileRead, TheBytesShowTheFormatAndTheFileIsKnown) {
+  const struct {
+    const char* name;
+    std::string_view bytes;
+    SongFormat format;
+  } cases[] = {
+      {"tune.sng", std::string_view("MThd\0\0\0\6\0\0\0\1\0\x60", 14), SongFormat::MIDI},
+      {"tune.txt", "X:1\nT:Reel\nK:G\nGABc|\n", SongFormat::ABC},
+      {"tune.mid", "T120 O2 L4 CDE", SongFormat::PLAY},
+      {"tune.sng", std::string_view(reinterpret_cast<const char*>(THREE_NOTES.data()), THREE_NOTES.size()),
+       SongFormat::UNKNOWN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(c.name, std::ios::binary) << c.bytes;
+    InputRead input;
+    ASSERT_EQ(read_input_file(c.name, 1000, input), 0);
+    EXPECT_EQ(input.format, c.format);
+    EXPECT_EQ(input.bytes, bytes_of(c.bytes));
+    ASSERT_TRUE(input.file.has_value());
+    EXPECT_TRUE(input.file->is(c.name));
+  }
+}
+
+TEST_F(InputFileRead, AFileThatCannotBeReadLeavesNothing) {
+  InputRead input;
+  input.bytes = {1, 2, 3};
+  EXPECT_EQ(read_input_file("missing.sng", 1000, input), ENOENT);
+  EXPECT_TRUE(input.bytes.empty());
+  EXPECT_FALSE(input.file.has_value());
 }
 
 }  // namespace
