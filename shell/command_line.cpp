@@ -56,12 +56,12 @@ constexpr KeyLine EDITOR_KEYS[] = {
     {"Left Right", "back or ahead one note (with Ctrl: one column)"},
     {"F1 F3 F5 F7 F9 Shift+F9", "whole, half, quarter, eighth, 16th, 32nd note"},
     {"F2 F4 F6 F8 F10", "dot, sharp, natural, flat, rest for the next entry"},
-    {"+  Space", "enter the note and sound it; hear the cursor's note"},
+    {"+  Space  I D  Ctrl+L", "enter, hear a note; insert, delete at mark; redraw"},
     {"S F N", "key signature: sharp, flat or natural for this note"},
     {"M  | \\  O  T", "end the measure; divider; octave; time and tempo"},
     {"P  H  L", "play (D: block); hear from here; loop until a key"},
     {"B E  Ins Del", "defined block: begin, end; insert a copy, delete it"},
-    {"Ctrl+Z Ctrl+Y  W", "undo, redo; export (.wav .flac .ogg .mid .txt)"},
+    {"Ctrl+Z Ctrl+Y  W", "undo, redo; export (.wav .mid .abc .musicxml ...)"},
     {"C  Esc  Q", "clear the stave; discard and start anew; leave"},
 };
 constexpr KeyLine KEY_SUMMARY_KEY = {"? /", "every key on one screen; any key returns"};

@@ -279,7 +279,12 @@ class Page:
         self.wait_started()
 
     def wait_started(self):
-        self.wait_for(lambda: self.evaluate(self.STARTED), what="the program to start")
+        def started():
+            try:
+                return self.evaluate(self.STARTED)
+            except CdpError:
+                return False  # asked while the page was being replaced
+        self.wait_for(started, what="the program to start")
 
     def reload(self):
         self.navigate(self.evaluate("location.href"))
