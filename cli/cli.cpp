@@ -25,6 +25,7 @@
 #include "console/ending.hpp"
 #include "interchange/interchange.hpp"
 #include "interchange/play_string.hpp"
+#include "files/path_parts.hpp"
 #include "files/safe_write.hpp"
 #include "songfile/disk.hpp"
 #include "songfile/format.hpp"
@@ -118,15 +119,13 @@ std::string resolved_path(const std::string& path) {
     std::free(real);
     return resolved;
   }
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (base.empty() || base == "." || base == "..") return {};
-  char* real_dir = ::realpath(dir.c_str(), nullptr);
+  const PathParts parts = split_path(path);
+  if (parts.base.empty() || parts.base == "." || parts.base == "..") return {};
+  char* real_dir = ::realpath(parts.dir.c_str(), nullptr);
   if (real_dir == nullptr) return {};
   std::string resolved = real_dir;
   std::free(real_dir);
-  return (resolved == "/" ? "" : resolved) + "/" + base;
+  return join_path(resolved, parts.base);
 }
 
 // Standard input to its end, or until an ending is asked (EINTR then).

@@ -60,16 +60,19 @@ NotationOptions notation_options(std::string_view path, const SongTiming& timing
   return options;
 }
 
+// What a format could not hold of `count` notes, joined to the warning's
+// other parts by "; ".
+void add_warning(std::string& warning, size_t count, const char* what) {
+  if (count == 0) return;
+  if (!warning.empty()) warning += "; ";
+  warning += count_text(count, "note", "notes") + what;
+}
+
 std::string notation_warning(const NotationCounts& counts) {
   std::string warning;
-  auto add = [&](size_t count, const char* one, const char* many, const char* what) {
-    if (count == 0) return;
-    if (!warning.empty()) warning += "; ";
-    warning += count_text(count, one, many) + what;
-  };
-  add(counts.silent, "note", "notes", " of no length left out");
-  add(counts.unwritable, "note", "notes", " beyond the keys of a staff written as rests");
-  add(counts.untimed, "note", "notes", " timed to the nearest value the notation has");
+  add_warning(warning, counts.silent, " of no length left out");
+  add_warning(warning, counts.unwritable, " beyond the keys of a staff written as rests");
+  add_warning(warning, counts.untimed, " timed to the nearest value the notation has");
   return warning;
 }
 
@@ -232,23 +235,13 @@ ExportResult export_song(const std::string& path, const Notes& notes, const Song
   ContentWriter write_to;
   if (format == SongFormat::MIDI) {
     const MidiWritten midi = midi_write(notes, timing);
-    if (midi.unwritable > 0) {
-      result.warning = count_text(midi.unwritable, "note", "notes") + " above the highest MIDI key written as rests";
-    }
+    add_warning(result.warning, midi.unwritable, " above the highest MIDI key written as rests");
     write_to = [bytes = midi.bytes](int fd) { return write_bytes(fd, bytes); };
   } else if (format == SongFormat::PLAY) {
     const PlayWritten play = play_string_write(notes);
-    std::string warning;
-    if (play.unwritable > 0) warning = count_text(play.unwritable, "note", "notes") + " outside octaves 0-6 written as pauses";
-    if (play.untimed > 0) {
-      if (!warning.empty()) warning += "; ";
-      warning += count_text(play.untimed, "note", "notes") + " too long for a PLAY length, timed to the nearest it allows";
-    }
-    if (play.silent > 0) {
-      if (!warning.empty()) warning += "; ";
-      warning += count_text(play.silent, "note", "notes") + " of no length left out";
-    }
-    result.warning = warning;
+    add_warning(result.warning, play.unwritable, " outside octaves 0-6 written as pauses");
+    add_warning(result.warning, play.untimed, " too long for a PLAY length, timed to the nearest it allows");
+    add_warning(result.warning, play.silent, " of no length left out");
     if (path == "-") {
       result.error = write_text(STDOUT_FILENO, play.text).message;
       return result;
