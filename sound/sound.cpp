@@ -79,8 +79,15 @@ bool play_tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_goin
   return true;
 }
 
+bool play_tone_of_playback(uint16_t freq_hz, uint16_t duration_ticks) {
+  con_present();
+  return devices.speaker->tone_while(freq_hz, duration_ticks, [] { return !con_stop_key_typed(); });
+}
+
 void play_song() {
   // The notes as the song door gives them: up to song_count, ending before
   // an entry that does not play.
-  for (const Note& note : song_notes()) play_tone(note.freq_hz, note.ticks);
+  for (const Note& note : song_notes()) {
+    if (!play_tone_of_playback(note.freq_hz, note.ticks)) return;
+  }
 }

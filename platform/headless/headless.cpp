@@ -60,3 +60,9 @@ void RecordingSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) {
   tones.push_back(Tone{freq_hz, duration_ticks});
   if (after_tone) after_tone(tones.size());
 }
+
+bool RecordingSpeaker::tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)()) {
+  if (!keep_going()) return false;
+  tone(freq_hz, duration_ticks);
+  return keep_going();
+}

@@ -57,6 +57,9 @@ class ScriptKeyboard : public Keyboard {
 class RecordingSpeaker : public Speaker {
  public:
   void tone(uint16_t freq_hz, uint16_t duration_ticks) override;
+  // Asks keep_going, records the tone whole and asks again: a key pressed
+  // in after_tone comes while the tone sounds.
+  bool tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)()) override;
   void prepare() override { prepared.push_back(tones.size()); }
   std::vector<Tone> tones;
   std::vector<size_t> prepared;  // each time it was asked to get ready: the tones sounded by then
