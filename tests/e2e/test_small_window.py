@@ -61,7 +61,9 @@ class Tmux:
             time.sleep(0.05)
 
     def wait_text(self, row, col, text):
-        self.wait_for(lambda: self.lines()[row][col:col + len(text)] == text, "%r at (%d, %d)" % (text, row, col))
+        # capture-pane leaves out the blanks that end a line.
+        self.wait_for(lambda: self.lines()[row].ljust(col + len(text))[col:col + len(text)] == text,
+                      "%r at (%d, %d)" % (text, row, col))
 
     def keys(self, *names):
         self.tmux("send-keys", *names)
@@ -112,12 +114,13 @@ class SmallWindowTest(unittest.TestCase):
                     t.type(answer)
                     t.keys("Enter")
                 t.wait_text(23, 33, "Hit ? for help")
+                # The count shows the index of the note entered last.
                 t.keys("F5")
                 t.type("+")
-                t.wait_text(0, 70, "count=1")
+                t.wait_text(0, 70, "count=0")
                 t.keys("Up")
                 t.type("+")
-                t.wait_text(0, 70, "count=2")
+                t.wait_text(0, 70, "count=1")
                 t.resize(24, 80)
                 self.wait_notice(t)
                 t.keys(key)
