@@ -153,7 +153,7 @@ class FilesTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as work:
             result = staverly("import", "-", "long.sng", cwd=work, stdin=b"T255 L64 " + b"C D " * 2500)
             self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(result.stderr.decode(), "staverly: -: more notes than a song holds; the first 4095 are kept\n")
+            self.assertEqual(result.stderr.decode(), "staverly: -: kept 4095 of 10000 entries (a song holds 4095)\n")
             self.assertEqual(len(read(os.path.join(work, "long.sng"))), 4095 * 4)
 
     def test_errors_name_the_file_and_the_reason_with_sysexits_codes(self):
