@@ -46,14 +46,14 @@ class KeptTest(unittest.TestCase):
             write(os.path.join(work, "long.sng"), song_bytes([(440, 5), (30000, 5)] * 2500))
             sparse_song(os.path.join(work, "20mb.sng"), 20 << 20)
             sparse_song(os.path.join(work, "70mb.sng"), 70 << 20)  # beyond what is read of a file
-            write(os.path.join(work, "long.txt"), b"T255 L64 " + b"C D " * 2500)
-            # Each PLAY note is a note and the rest of its silent eighth: 10000 entries.
+            # Played legato, each PLAY note is one entry.
+            write(os.path.join(work, "long.txt"), b"T255 L64 ML " + b"C D " * 2600)
             # The sparse songs' entries are empty, which play no sound.
             cases = [
                 ("long.sng", 5000, ("--to", "0")),
                 ("20mb.sng", 5 << 20, ()),
                 ("70mb.sng", 70 << 18, ()),
-                ("long.txt", 10000, ("--to", "0")),
+                ("long.txt", 5200, ("--to", "0")),
             ]
             for name, entries, first in cases:
                 kept = "kept 4095 of %d entries (a song holds 4095)" % entries
