@@ -305,8 +305,9 @@ LoadedSong load_song(const std::string& path, const CliArgs& args) {
 std::string kept_text(const LoadedSong& song) {
   if (!song.cut) return {};
   const std::string kept = std::to_string(song.entries.size());
-  return song.in_input > song.entries.size() ? "kept " + kept + " of " + std::to_string(song.in_input) + " entries"
-                                             : "kept the first " + kept + " entries; the input holds more";
+  // A reader that stops at the first entry too many knows no more than that.
+  return "kept " + kept + " of " +
+         (song.in_input > song.entries.size() ? std::to_string(song.in_input) : "more than " + kept) + " entries";
 }
 
 // A song cut to what a song holds, told on standard error.

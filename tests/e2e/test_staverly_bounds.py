@@ -48,15 +48,18 @@ class KeptTest(unittest.TestCase):
             sparse_song(os.path.join(work, "70mb.sng"), 70 << 20)  # beyond what is read of a file
             # Played legato, each PLAY note is one entry.
             write(os.path.join(work, "long.txt"), b"T255 L64 ML " + b"C D " * 2600)
+            # A fault past the notes kept loses none of them; the rest is then not counted.
+            write(os.path.join(work, "fault.txt"), b"T255 L64 ML " + b"C D " * 2600 + b"H")
             # The sparse songs' entries are empty, which play no sound.
             cases = [
                 ("long.sng", 5000, ("--to", "0")),
                 ("20mb.sng", 5 << 20, ()),
                 ("70mb.sng", 70 << 18, ()),
                 ("long.txt", 5200, ("--to", "0")),
+                ("fault.txt", "more than 4095", ("--to", "0")),
             ]
             for name, entries, first in cases:
-                kept = "kept 4095 of %d entries (a song holds 4095)" % entries
+                kept = "kept 4095 of %s entries (a song holds 4095)" % entries
                 result = staverly("info", name, cwd=work)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertIn(kept + "; the figures above are of those kept\n", result.stdout.decode(), name)
