@@ -205,6 +205,7 @@ MusicXmlWritten musicxml_write(const Notes& notes, const NotationOptions& option
       rest.tuplet_start = !pieces.back().triplet;
       pieces.back().tuplet_stop = false;
       pieces.push_back(rest);
+      ++size.written;
     }
     for (const Piece& piece : written_measures.back()) divisions = std::lcm(divisions, (Fraction(piece.end - piece.start, GRAINS) * Fraction(4)).den());
     for (const NotatedNote& note : measure) {

@@ -440,10 +440,8 @@ Notation notate(const Notes& notes, const NotationOptions& options, bool whole_n
   // Measures: a note that runs over a bar line goes on, tied, in the next.
   const Fraction measure = notation.free_meter ? Fraction(0) : Fraction(notation.beats, notation.beat_unit);
   notation.size = measure_parts(lengths, measure);
-  if (notation.size.too_long) {
-    notation.size.most_split = written[notation.size.most_split].index;
-    return notation;
-  }
+  if (!written.empty()) notation.size.most_split = written[notation.size.most_split].index;
+  if (notation.size.too_long) return notation;
   notation.measures.emplace_back();
   Fraction in_measure;
   for (size_t i = 0; i < written.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "interchange/abc.hpp"
 #include "interchange/interchange.hpp"
@@ -81,7 +82,15 @@ TEST(ScoreSize, ASongTiedIntoMorePartsThanAScoreHoldsIsRefusedAndTheNoteSplitMos
     EXPECT_EQ(abc.text.empty(), c.too_long) << c.what;
     EXPECT_EQ(xml.text.empty(), c.too_long) << c.what;
   }
+  // Notes of no length are left out of a score, and do not move the count.
+  Notes fits = long_notes(10);
+  fits[1].ticks = 0;
+  fits[5].ticks = 4000;
+  const ScoreSize ten = abc_write(fits, meter(4, 4)).size;
+  EXPECT_EQ(std::make_tuple(ten.too_long, ten.written, ten.most_split, ten.most_parts),
+            std::make_tuple(false, size_t{8 + 10}, size_t{5}, size_t{10}));
   Notes many = long_notes(2000);
+  many[3].ticks = 0;
   many[7].ticks = 65535;
   const ScoreSize size = abc_write(many, meter(1, 64)).size;
   EXPECT_EQ(size.most_split, 7u);
