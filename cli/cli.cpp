@@ -244,8 +244,9 @@ int open_again(const std::string& path, const FileId& file) {
 }
 
 // The entries of a song file longer than the bytes read of it, counted
-// over the whole file, which is mapped rather than read so that a song file
-// of any length is counted in little memory; `read` when it cannot be.
+// over the whole file, which is mapped rather than read: a song file of any
+// length is counted without memory of the program's own (the system's
+// cache holds its pages); `read` when it cannot be opened again.
 size_t whole_song_file_entries(const std::string& path, const InputRead& input, size_t read) {
   if (!input.file || path == "-") return read;
   const int fd = open_again(path, *input.file);
