@@ -399,7 +399,9 @@
   function storageTransaction(mode, work) {
     return storageRequest((resolve, reject) => {
       const t = db.transaction([DB_STORE], mode);
-      const failed = () => reject(t.error || new Error('the browser took the change back'));
+      // An error reaches the transaction from its request before the abort says why.
+      const failed = (e) => reject(t.error || (e && e.target && e.target.error) ||
+                                   new Error('the browser took the change back'));
       t.onerror = failed;
       t.onabort = failed;
       let result;
