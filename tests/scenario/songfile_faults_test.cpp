@@ -236,6 +236,7 @@ TEST_F(SongFileFaults, ASaveOverAReadOnlySongIsRefused) {
     SCOPED_TRACE(name);
     s.keys("3");
     s.type_line(name);
+    s.type_line("y");  // one entry over three: asked first
     EXPECT_EQ(s.row_text(23), std::string("     Cannot save ") + name + ".sng: Permission denied (press a key)");
     EXPECT_FALSE(s.finished());
     s.keys("x");
