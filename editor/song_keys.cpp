@@ -94,14 +94,14 @@ void save_from_editor() {
     path = song_path_of(shown);
     shown = utf8_to_screen_text(path);
   }
-  // Ctrl+S saves the entries ahead of the count too: the question counts them.
-  if (song_save_over_cut_file_confirmed(path, song_written_end(), PROMPT_QUESTION_ROW, PROMPT_TEXT_COL)) {
+  path = song_save_path(path);
+  // Ctrl+S saves the entries ahead of the count too: the question counts
+  // them. The name is taken whole, never cut.
+  if (song_save_confirmed(path, song_written_end(), false, PROMPT_QUESTION_ROW, PROMPT_TEXT_COL)) {
     if (const WriteOutcome outcome = write_file_replacing(path, song_written_bytes()); !outcome.written()) {
       prompt_rows_tell("Cannot save " + shown + ": " + utf8_to_screen_text(outcome.message));
     } else {
       song_saved_to(path);
-      song_file_path = path;
-      song_file_cut_from = 0;  // the file holds the song as it is
     }
   }
   prompt_rows_close();

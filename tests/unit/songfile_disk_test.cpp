@@ -434,7 +434,7 @@ TEST_F(SongDisk, ListsSongFilesInOrderAndNothingElse) {
   std::filesystem::create_symlink("nowhere.sng", "gone.sng");  // a dangling link is not
   std::vector<std::string> names;
   ASSERT_EQ(list_song_names(".", names), 0);
-  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "caf\x82", "link", "march", "TUNE", "zeta"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"abcdefghi", "Alpha", "caf\x82", "link", "march", "TUNE", "zeta"}));
 }
 
 TEST_F(SongDisk, AnUnreadableDirectoryGivesItsErrorNumber) {
