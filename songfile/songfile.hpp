@@ -18,8 +18,9 @@ bool song_save_over_cut_file_confirmed(const std::string& path, int32_t entries,
 // "Kept N of M entries": what a song cut to fit when it was opened or loaded
 // says, N the entries kept, M those its file holds.
 std::string song_kept_in_part_text();
-// After a save to path: the song holds no unsaved change, and its file, if
-// that was the one written, holds no more than the song.
+// After a save to path: the song holds no unsaved change, its file, if that
+// was the one written, holds no more than the song, and the songs Esc
+// discarded are kept for recovery no more.
 void song_saved_to(const std::string& path);
 // Asks for a name and loads NAME.sng in place of the song in memory, asking
 // again while no such song can be read; an empty name sets load_stop. The
@@ -59,3 +60,7 @@ int16_t song_from_file(std::span<const uint8_t> bytes);
 size_t song_file_bytes_max();
 // The song in memory as a save writes it: song_count notes.
 std::vector<uint8_t> song_file_bytes();
+// The song in memory as the editor's Ctrl+S writes it, and as every ending
+// keeps it: each written entry, those ahead of the count too, as the stave
+// shows them (song_written_end).
+std::vector<uint8_t> song_written_bytes();
