@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/visible_text.hpp"
 #include "songfile/recovery.hpp"
 
 namespace {
@@ -139,16 +140,16 @@ void list_recovered_songs(const BuildProfile& profile, EditorCommand& command) {
   if (error != 0 && error != ENOENT) {
     answer(command, "");
     command.exit_code = 1;
-    command.to_stderr = std::string(profile.program_name) + ": the songs in " + dir +
-                        " are not listed: " + blocking_reason(dir, error) + "\n";
+    command.to_stderr = std::string(profile.program_name) + ": the songs in " + visible_text(dir) +
+                        " are not listed: " + visible_text(blocking_reason(dir, error)) + "\n";
     return;
   }
   std::string listing;
-  for (const std::string& path : recovered_songs(dir)) listing += path + "\n";
+  for (const std::string& path : recovered_songs(dir)) listing += visible_text(path) + "\n";
   answer(command, listing);
   if (listing.empty()) {
     command.to_stderr = std::string(profile.program_name) + ": no recovered songs in " +
-                        (dir.empty() ? std::string("a home directory, for none is known") : dir) + "\n";
+                        (dir.empty() ? std::string("a home directory, for none is known") : visible_text(dir)) + "\n";
   }
 }
 
@@ -156,7 +157,8 @@ void refuse(const BuildProfile& profile, EditorCommand& command, const std::stri
   const std::string name = profile.program_name;
   command.run = false;
   command.exit_code = USAGE_EXIT_CODE;
-  command.to_stderr = name + ": " + what + "\nTry '" + name + " --help' for more information.\n";
+  // What is refused quotes the command line, shown as text whatever it holds.
+  command.to_stderr = name + ": " + visible_text(what) + "\nTry '" + name + " --help' for more information.\n";
 }
 
 }  // namespace

@@ -150,10 +150,12 @@ class FilesTest(unittest.TestCase):
             self.assertEqual(song_notes(read(os.path.join(work, "bass.sng"))), [(131, 300)])
 
     def test_more_notes_than_a_song_holds_keeps_4095_and_says_so(self):
+        # 5000 notes, each followed by the rest of its silent eighth where
+        # that rounds to a tick: 5882 entries.
         with tempfile.TemporaryDirectory() as work:
             result = staverly("import", "-", "long.sng", cwd=work, stdin=b"T255 L64 " + b"C D " * 2500)
             self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(result.stderr.decode(), "staverly: -: more notes than a song holds; the first 4095 are kept\n")
+            self.assertEqual(result.stderr.decode(), "staverly: -: kept 4095 of 5882 entries (a song holds 4095)\n")
             self.assertEqual(len(read(os.path.join(work, "long.sng"))), 4095 * 4)
 
     def test_errors_name_the_file_and_the_reason_with_sysexits_codes(self):
