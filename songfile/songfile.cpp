@@ -14,6 +14,7 @@
 #include "console/cp437.hpp"
 #include "songfile/disk.hpp"
 #include "songfile/format.hpp"
+#include "songfile/recovery.hpp"
 #include "state/song.hpp"
 
 namespace {
@@ -133,6 +134,7 @@ void song_saved_to(const std::string& path) {
   song_changed = 0;
   song_file_path = path;
   song_file_cut_from = 0;  // the file holds the song as it is
+  song_discarded_saved();  // the songs Esc discarded were kept until now
 }
 
 void song_load() {
@@ -180,6 +182,11 @@ size_t song_file_bytes_max() { return song_bytes_for(song_notes_max()); }
 std::vector<uint8_t> song_file_bytes() {
   const size_t count = static_cast<size_t>(std::clamp<int>(song_count, 0, SONG_CAPACITY_MAX));
   return encode_song(std::span<const uint16_t>(song_pitch, count), std::span<const uint16_t>(song_duration, count));
+}
+
+std::vector<uint8_t> song_written_bytes() {
+  const auto end = static_cast<size_t>(song_written_end());
+  return encode_song(std::span<const uint16_t>(song_pitch, end), std::span<const uint16_t>(song_duration, end));
 }
 
 int16_t song_from_file(std::span<const uint8_t> bytes) {

@@ -28,7 +28,8 @@ bool song_save_confirmed(const std::string& path, int32_t entries, bool name_cut
 // says, N the entries kept, M those its file holds.
 std::string song_kept_in_part_text();
 // After a save to path: the song holds no unsaved change and belongs to that
-// file, which holds it whole.
+// file, which holds it whole, and the songs Esc discarded are kept for
+// recovery no more.
 void song_saved_to(const std::string& path);
 // Asks for a name and loads NAME.sng in place of the song in memory, asking
 // again while no such song can be read; an empty name sets load_stop. A
@@ -71,3 +72,7 @@ int16_t song_from_file(std::span<const uint8_t> bytes);
 size_t song_file_bytes_max();
 // The song in memory as a save writes it: song_count notes.
 std::vector<uint8_t> song_file_bytes();
+// The song in memory as the editor's Ctrl+S writes it, and as every ending
+// keeps it: each written entry, those ahead of the count too, as the stave
+// shows them (song_written_end).
+std::vector<uint8_t> song_written_bytes();
