@@ -172,10 +172,11 @@ constexpr size_t VOICES_MAX = 256;
 class TuneReader {
  public:
   // The lines of one tune after its X: line (the first being line 1), and
-  // the number in the file of its X: line (0 without one). With kept, the
-  // events of that voice alone are kept, to be played.
-  TuneReader(std::string_view text, size_t first_line, const AbcReadOptions& options, const std::string* kept)
-      : text_(text), first_line_(first_line), options_(options), kept_name_(kept) {}
+  // the number in the file of its X: line (0 without one). The events of
+  // one voice alone are kept, to be played: the one named, else the one the
+  // body starts in.
+  TuneReader(std::string_view text, size_t first_line, const AbcReadOptions& options, std::optional<std::string> kept)
+      : text_(text), first_line_(first_line), options_(options), kept_name_(std::move(kept)) {}
 
   // Reads the whole tune; AbcError on what it cannot read.
   void parse();
@@ -210,13 +211,14 @@ class TuneReader {
   std::string_view text_;
   size_t first_line_;
   const AbcReadOptions& options_;
-  const std::string* kept_name_;  // the voice whose events are kept; none when null
+  std::optional<std::string> kept_name_;  // the voice whose events are kept; none for the one the body starts in
   Voice* kept_ = nullptr;
   VoiceState header_;           // what the header sets, for every voice
   bool unit_given_ = false;     // L: in the header
   std::map<std::string, Voice> voices_;
   std::vector<std::string> voice_names_;  // in the order they appear
   std::string current_;          // the voice being read
+  Voice* current_voice_ = nullptr;  // and where it is, once the body starts
   Fraction whole_ticks_{TICKS_PER_MINUTE * 4 / DEFAULT_BEATS_PER_MINUTE};
   std::vector<Fraction> tempi_;  // the ticks of a whole note, for the events kept
   std::vector<Passes> passes_;   // the passes of endings, for the events kept
@@ -236,7 +238,7 @@ Voice& TuneReader::voice(const std::string& name, size_t line) {
     found = voices_.emplace(name, Voice{}).first;
     found->second.state = header_;
     voice_names_.push_back(name);
-    if (kept_name_ != nullptr && *kept_name_ == name) kept_ = &found->second;
+    if (kept_name_ == name) kept_ = &found->second;
   }
   return found->second;
 }
@@ -572,7 +574,7 @@ void TuneReader::switch_voice(size_t line, std::string_view value) {
   std::string name = trim(value);
   name = name.substr(0, name.find_first_of(" \t"));
   current_ = name;
-  voice(current_, line);
+  current_voice_ = &voice(current_, line);
 }
 
 void TuneReader::header_field(size_t line, char field, std::string_view value, size_t column) {
@@ -837,7 +839,7 @@ size_t TuneReader::read_bar(size_t line, std::string_view text, size_t i, Voice&
 void TuneReader::read_music(size_t line, std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
-    Voice& v = voice(current_, line);
+    Voice& v = *current_voice_;
     const char c = text[i];
     if (c == '%') break;  // a comment to the end of the line
     if (v.overlay && c != '|') {
@@ -1176,7 +1178,11 @@ void TuneReader::end_header(size_t line) {
   for (char part : parts_) parts_played_.set(static_cast<unsigned char>(part));
   // Music before any V: belongs to the first voice the header names.
   current_ = voice_names_.empty() ? "" : voice_names_.front();
-  voice(current_, line);
+  current_voice_ = &voice(current_, line);
+  if (!kept_name_) {
+    kept_name_ = current_;
+    kept_ = current_voice_;
+  }
 }
 
 void TuneReader::parse() {
@@ -1233,8 +1239,14 @@ ReadNotes TuneReader::read(const std::string& number, size_t tunes) {
 
   // Read again, keeping the events of the voice played alone: a tune's other
   // voices take no memory.
-  TuneReader kept(text_, first_line_, options_, &chosen);
-  kept.parse();
+  // The voice played is most often the one whose events were kept; else the
+  // tune is read again to keep its events: the other voices take no memory.
+  std::optional<TuneReader> again;
+  if (chosen != kept_name_) {
+    again.emplace(text_, first_line_, options_, chosen);
+    again->parse();
+  }
+  TuneReader& kept = again ? *again : *this;
   Player player(options_.max_notes);
   Voice& voice = kept.voices_.at(chosen);
   for (auto& [part, list] : voice.parts) kept.look_ahead(list);
@@ -1338,7 +1350,7 @@ ReadNotes abc_read(std::string_view text, const AbcReadOptions& options) {
   }
   try {
     const std::string_view tune_text = chosen->start < chosen->end ? text.substr(chosen->start, chosen->end - chosen->start) : std::string_view();
-    TuneReader reader(tune_text, first_line, options, nullptr);
+    TuneReader reader(tune_text, first_line, options, options.voice.empty() ? std::nullopt : std::optional(options.voice));
     ReadNotes read = reader.read(chosen->number, tunes);
     if (!options.tune.empty()) {
       const size_t cut = read.source.find(" (1 of ");
