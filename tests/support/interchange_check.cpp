@@ -104,6 +104,7 @@ InterchangeCheck check_abc_read(std::span<const uint8_t> bytes) {
   // very tick unless the writer said it could not time a note.
   const Notes notes = first_notes(read.notes);
   const AbcWritten written = abc_write(notes, {});
+  if (written.size.too_long) return check;  // the writer refuses such a score, and says so
   const ReadNotes again = abc_read(written.text, options);
   if (!again.error.empty()) return {"written back, not read: " + again.error, true};
   const auto joined = [](const Notes& list) {
