@@ -120,11 +120,15 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
     }
   }
   devices = Devices{};
+  const bool played_in_silence = speaker->silence_told;
   speaker.reset();  // the last sound plays out while the screen still shows
   screen = ScreenDevices{};
   // The screen that said so has gone with the terminal's alternate screen:
   // say it again where the user will see it.
   if (code == NO_MEMORY_EXIT_CODE) std::fprintf(stderr, "%s: not enough memory\n", profile.program_name);
   if (!recovery_line.empty()) std::fprintf(stderr, "%s: %s\n", profile.program_name, recovery_line.c_str());
+  // Said on the screen once; said again where it stays, for a user who
+  // heard nothing (over ssh, on a machine without sound).
+  if (played_in_silence) std::fprintf(stderr, "%s: no sound device: the notes played in silence\n", profile.program_name);
   return audio_leave(code);
 }

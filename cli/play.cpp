@@ -18,6 +18,7 @@ namespace {
 // on (the synthesiser joins pieces of one pitch into one tone).
 constexpr uint16_t PIECE_TICKS = 2;
 constexpr std::chrono::milliseconds REDRAW_EVERY{100};  // at most 10 times a second
+constexpr const char* NO_SOUND_LINE = "staverly: no sound device: playing in silence\n";
 
 void write_text(const std::string& text) {
   size_t done = 0;
@@ -86,6 +87,13 @@ int cli_play(const Notes& notes, bool loop, SpeakerOpener open_speaker) {
           if (status.due()) status.draw(status_text(elapsed, total, i, notes.size(), note));
           const uint16_t piece = std::min(left, PIECE_TICKS);
           speaker->tone(note.freq_hz, piece);
+          if (!speaker->silence_told && speaker->silent()) {
+            // Heard nothing: said at once, on a line of its own above the
+            // status line.
+            speaker->silence_told = true;
+            status.clear();
+            write_text(NO_SOUND_LINE);
+          }
           left = static_cast<uint16_t>(left - piece);
           elapsed += piece;
         }

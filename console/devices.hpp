@@ -51,6 +51,13 @@ class Speaker {
   // ready now, without waiting, so that the first note finds it so. Before
   // this or the first tone, a speaker loads and opens nothing.
   virtual void prepare() {}
+  // Whether the speaker has found that it has no sound device (none could
+  // be opened, or the one open stopped taking sound): its tones keep their
+  // time in silence from then on.
+  virtual bool silent() { return false; }
+  // Whether the program has told the user so: once, with the speaker of
+  // its run.
+  bool silence_told = false;
 };
 
 // No keyboard: no key is ever waiting, and waiting for one ends the program

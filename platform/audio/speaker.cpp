@@ -44,6 +44,7 @@ class SdlSpeaker final : public DeviceSpeaker {
 
   void prepare() override;
   void tone(uint16_t freq_hz, uint16_t duration_ticks) override;
+  bool silent() override;
 
   // Opens the device now and waits for it; false when none opens.
   bool open_now();
@@ -193,6 +194,11 @@ void SdlSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) {
     lock.unlock();
     after_device_->tone(freq_hz, duration_ticks);
   }
+}
+
+bool SdlSpeaker::silent() {
+  std::lock_guard lock(link_->mutex);
+  return link_->state == DeviceState::none;
 }
 
 SdlSpeaker::~SdlSpeaker() {

@@ -33,6 +33,7 @@ class Session {
 
   const std::vector<Tone>& tones() const { return speaker_.tones; }
   const std::vector<size_t>& prepared() const { return speaker_.prepared; }
+  RecordingSpeaker& speaker() { return speaker_; }
   std::string text_at(int row, int col, int length) const;  // raw cp437 bytes
   std::string row_text(int row) const;                       // the row without trailing blanks
   uint8_t char_at(int row, int col) const;
