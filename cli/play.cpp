@@ -72,11 +72,16 @@ class StatusLine {
   std::chrono::steady_clock::time_point drawn_at_{};
 };
 
-// The note sounding `at` ticks into the song, followed as the song goes on.
+// The note sounding `at` ticks into the song, followed as the song goes on
+// (and from its start again when it loops).
 class Heard {
  public:
   explicit Heard(const Notes& notes) : notes_(notes) {}
   size_t index_at(uint64_t at) {
+    if (at < start_) {
+      index_ = 0;
+      start_ = 0;
+    }
     while (index_ + 1 < notes_.size() && start_ + notes_[index_].ticks <= at) start_ += notes_[index_++].ticks;
     return index_;
   }
@@ -99,16 +104,16 @@ int cli_play(const Notes& notes, bool loop, SpeakerOpener open_speaker) {
   try {
     std::unique_ptr<Speaker> speaker = open_speaker();
     const uint16_t ahead = speaker->feed_ahead(FEED_AHEAD_TICKS);
+    uint64_t elapsed = 0;  // handed to the speaker, over every pass of a loop
+    Heard heard(notes);
     do {
-      uint64_t elapsed = 0;  // handed to the speaker
-      Heard heard(notes);
       for (size_t i = 0; i < notes.size(); ++i) {
         const Note& note = notes[i];
         for (uint16_t left = note.ticks; left > 0;) {
           if (status.due()) {
             // What is sounding now: the speaker runs ahead of it.
             const uint64_t lead = speaker->silent() ? 0 : ahead;
-            const uint64_t at = elapsed > lead ? elapsed - lead : 0;
+            const uint64_t at = (elapsed > lead ? elapsed - lead : 0) % total;
             const size_t now = heard.index_at(at);
             status.draw(status_text(at, total, now, notes.size(), notes[now]));
           }

@@ -111,7 +111,24 @@ bool play_tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_goin
   return true;
 }
 
+namespace {
+
+// A whole song is fed to the speaker this far ahead of its sound (100 ms),
+// so that a busy machine holding the program back for a moment does not
+// break it; a key's note keeps the speaker's short lead.
+constexpr uint16_t SONG_FEED_AHEAD_TICKS = 10;
+
+struct FedAhead {
+  explicit FedAhead(uint16_t ticks) { devices.speaker->feed_ahead(ticks); }
+  ~FedAhead() { devices.speaker->feed_ahead(0); }
+  FedAhead(const FedAhead&) = delete;
+  FedAhead& operator=(const FedAhead&) = delete;
+};
+
+}  // namespace
+
 void play_song() {
+  FedAhead ahead(SONG_FEED_AHEAD_TICKS);
   // The notes as the song door gives them: up to song_count, ending before
   // an entry that does not play.
   for (const Note& note : song_notes()) play_tone(note.freq_hz, note.ticks);

@@ -60,6 +60,12 @@ class RecordingSpeaker : public Speaker {
   void tone(uint16_t freq_hz, uint16_t duration_ticks) override;
   void prepare() override { prepared.push_back(tones.size()); }
   bool silent() override { return without_device; }
+  uint16_t feed_ahead(uint16_t ticks) override {
+    ahead = ticks;
+    return ticks;
+  }
+  uint16_t ahead = 0;           // as asked by feed_ahead
+  std::vector<uint16_t> aheads;  // of each tone: how far ahead it was fed
   // As a speaker that found no sound device: its tones are silent.
   std::atomic<bool> without_device{false};
   std::vector<Tone> tones;
