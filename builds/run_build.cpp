@@ -14,6 +14,7 @@
 
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
+#include "console/visible_text.hpp"
 #include "editor/editor.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/terminal/terminal.hpp"
@@ -65,7 +66,8 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
   if (!command.song_path.empty()) {
     SongFileRead read = song_read_to_open(command.song_path);
     if (read.outcome != SongFileRead::Outcome::READ) {
-      std::fprintf(stderr, "%s: %s: %s\n", profile.program_name, command.song_path.c_str(), read.reason.c_str());
+      std::fprintf(stderr, "%s: %s: %s\n", profile.program_name, visible_text(command.song_path).c_str(),
+                   visible_text(read.reason).c_str());
       return read.outcome == SongFileRead::Outcome::NOT_A_SONG ? DATA_EXIT_CODE : NO_INPUT_EXIT_CODE;
     }
     song = SongToOpen{command.song_path, std::move(read.bytes)};
@@ -79,7 +81,7 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
     const MusicFolderOutcome folder = enter_music_songs_dir();
     if (folder.error != 0) {
       std::fprintf(stderr, "%s: cannot work in the songs folder %s: %s; songs are kept in the current folder\n",
-                   profile.program_name, folder.path.empty() ? "(no home folder is known)" : folder.path.c_str(),
+                   profile.program_name, folder.path.empty() ? "(no home folder is known)" : visible_text(folder.path).c_str(),
                    std::strerror(folder.error));
     }
   }
@@ -126,7 +128,7 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
   // The screen that said so has gone with the terminal's alternate screen:
   // say it again where the user will see it.
   if (code == NO_MEMORY_EXIT_CODE) std::fprintf(stderr, "%s: not enough memory\n", profile.program_name);
-  if (!recovery_line.empty()) std::fprintf(stderr, "%s: %s\n", profile.program_name, recovery_line.c_str());
+  if (!recovery_line.empty()) std::fprintf(stderr, "%s: %s\n", profile.program_name, visible_text(recovery_line).c_str());
   // Said on the screen once; said again where it stays, for a user who
   // heard nothing (over ssh, on a machine without sound).
   if (played_in_silence) std::fprintf(stderr, "%s: no sound device: the notes played in silence\n", profile.program_name);

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "cli/cli.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +26,7 @@
 #include "cli/report.hpp"
 #include "sound/notation.hpp"
 #include "console/ending.hpp"
+#include "console/visible_text.hpp"
 #include "interchange/interchange.hpp"
 #include "interchange/play_string.hpp"
 #include "files/path_parts.hpp"
@@ -30,6 +34,7 @@
 #include "songfile/disk.hpp"
 #include "songfile/format.hpp"
 #include "state/notes.hpp"
+#include "state/version.hpp"
 
 namespace {
 
@@ -86,8 +91,12 @@ Exit codes: 0 done, 64 wrong command line, 65 input not in its format,
 66 input not readable, 73 output not made, 128 + N ended by signal N.
 )";
 
+// A message on standard error. Names from the command line and messages
+// that quote a file are shown with their control characters escaped, so
+// that nothing a file holds acts on the terminal.
 void say(const std::string& what, const std::string& message) {
-  std::fprintf(stderr, "%s: %s%s%s\n", PROGRAM, what.c_str(), what.empty() ? "" : ": ", message.c_str());
+  std::fprintf(stderr, "%s: %s%s%s\n", PROGRAM, visible_text(what).c_str(), what.empty() ? "" : ": ",
+               visible_text(message).c_str());
 }
 
 int usage_error(const std::string& message) {
@@ -167,6 +176,7 @@ struct LoadedSong {
   std::string source;  // what a reader read (the MIDI track and channel)
   std::string others;  // what else the input holds that could be read (the MIDI file's other lines)
   bool cut = false;    // the input held more notes than a song
+  size_t in_input = 0; // when cut, the entries the input holds (0: not counted)
   InputRead input;
   int exit_code = 0;   // not 0 when it could not be read, and told
 };
@@ -209,6 +219,54 @@ int check_reading_options(const CliArgs& args, SongFormat format) {
   return 0;
 }
 
+// The song file an input was read from, opened again: by its name, or by
+// the name in its directory that is the same file (one read in another
+// letter case); -1 when neither opens.
+int open_again(const std::string& path, const FileId& file) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == file.device && st.st_ino == file.inode) return fd;
+  if (fd >= 0) ::close(fd);
+  const PathParts parts = split_path(path);
+  DIR* dir = ::opendir(parts.dir.c_str());
+  if (dir == nullptr) return -1;
+  int found = -1;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_ino != file.inode) continue;
+    found = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC);
+    if (found >= 0 && (::fstat(found, &st) != 0 || st.st_dev != file.device || st.st_ino != file.inode)) {
+      ::close(found);
+      found = -1;
+    }
+    if (found >= 0) break;
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// The entries of a song file longer than the bytes read of it, counted
+// over the whole file, which is mapped rather than read: a song file of any
+// length is counted without memory of the program's own (the system's
+// cache holds its pages); `read` when it cannot be opened again.
+size_t whole_song_file_entries(const std::string& path, const InputRead& input, size_t read) {
+  if (!input.file || path == "-") return read;
+  const int fd = open_again(path, *input.file);
+  if (fd < 0) return read;
+  struct stat st {};
+  size_t entries = read;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    const auto size = static_cast<size_t>(st.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+      ::madvise(mapped, size, MADV_SEQUENTIAL);
+      entries = song_file_entries(std::span<const uint8_t>(static_cast<const uint8_t*>(mapped), size));
+      ::munmap(mapped, size);
+    }
+  }
+  ::close(fd);
+  return entries;
+}
+
 // The notes of the input read; 0, or the exit code once told.
 int make_notes(const std::string& path, const CliArgs& args, LoadedSong& song) {
   const std::vector<uint8_t>& bytes = song.input.bytes;
@@ -227,6 +285,12 @@ int make_notes(const std::string& path, const CliArgs& args, LoadedSong& song) {
   song.source = read.source;
   song.others = read.others;
   song.cut = read.cut;
+  song.in_input = read.in_input;
+  // A song file is read as far as a song goes and a little more; how many
+  // entries it holds is counted over all of it.
+  if (song.format == SongFormat::UNKNOWN && bytes.size() > IMPORT_BYTES_MAX) {
+    song.in_input = whole_song_file_entries(path, song.input, read.in_input);
+  }
   release_bytes(song);
   return 0;
 }
@@ -238,6 +302,21 @@ LoadedSong load_song(const std::string& path, const CliArgs& args) {
   return song;
 }
 
+// "kept 4095 of 5000 entries", as the editors say it of a song cut to what
+// they hold; empty when nothing was cut.
+std::string kept_text(const LoadedSong& song) {
+  if (!song.cut) return {};
+  const std::string kept = std::to_string(song.entries.size());
+  // A reader that stops at the first entry too many knows no more than that.
+  return "kept " + kept + " of " +
+         (song.in_input > song.entries.size() ? std::to_string(song.in_input) : "more than " + kept) + " entries";
+}
+
+// A song cut to what a song holds, told on standard error.
+void tell_kept(const std::string& path, const LoadedSong& song) {
+  if (song.cut) say(path, kept_text(song) + " (a song holds " + std::to_string(notes_max) + ")");
+}
+
 // What a reader made of an input, told as import tells it.
 void tell_reading(const std::string& path, const LoadedSong& song) {
   if (!song.source.empty()) {
@@ -247,7 +326,7 @@ void tell_reading(const std::string& path, const LoadedSong& song) {
                   (rests == 1 ? " rest" : " rests"));
   }
   if (!song.others.empty()) say(path, "also in the file: " + song.others + "; --track and --channel choose");
-  if (song.cut) say(path, "more notes than a song holds; the first " + std::to_string(notes_max) + " are kept");
+  tell_kept(path, song);
 }
 
 // The notes from --from to --to; the exit code when they do not lie in the song.
@@ -315,11 +394,13 @@ int run_info(const CliArgs& args) {
   const std::string& path = args.files[0];
   const LoadedSong song = load_song(path, args);
   if (song.exit_code != 0) return song.exit_code;
-  std::printf("%s: ", path.c_str());
+  std::printf("%s: ", visible_text(path).c_str());
   for (const std::string& line : info_summary(song.entries, song.played.size())) std::printf("%s\n", line.c_str());
-  if (!song.source.empty()) std::printf("read as %s: %s\n", format_name(song.format).c_str(), song.source.c_str());
+  if (!song.source.empty()) {
+    std::printf("read as %s: %s\n", format_name(song.format).c_str(), visible_text(song.source).c_str());
+  }
   if (song.format == SongFormat::PLAY) std::printf("read as %s\n", format_name(song.format).c_str());
-  if (song.cut) std::printf("more notes than a song holds; the first %zu are counted\n", notes_max);
+  if (song.cut) std::printf("%s (a song holds %zu); the figures above are of those kept\n", kept_text(song).c_str(), notes_max);
   if (args.notes) {
     StaveSetup setup;
     setup.bass_clef = args.clef == "bass";
@@ -444,7 +525,7 @@ int cli_run(int argc, char** argv, const BuildProfile& profile, SpeakerOpener op
     return flush_output();
   }
   if (args.version) {
-    std::printf("%s %s\n", PROGRAM, STAVERLY_VERSION);
+    std::fputs(version_text(PROGRAM).c_str(), stdout);
     return flush_output();
   }
   if (args.command == "info") return run_info(args);
@@ -459,6 +540,7 @@ int cli_run(int argc, char** argv, const BuildProfile& profile, SpeakerOpener op
   }
   LoadedSong song = load_song(args.files[0], args);
   if (song.exit_code != 0) return song.exit_code;
+  tell_kept(args.files[0], song);
   if (const int code = select_notes(args, args.files[0], song.played); code != 0) return code;
   return cli_play(song.played, args.loop, open_speaker);
 }

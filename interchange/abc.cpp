@@ -1195,12 +1195,15 @@ std::string note_text(const Spelling& p) {
   return text;
 }
 
-std::string title_line(std::string title) {
-  if (title.empty()) title = "Untitled";
-  for (char& c : title) {
-    if (c == '\n' || c == '\r') c = ' ';
+// The T: field: one line whatever the title holds, its % written \% so
+// that no reader takes the rest of the title for a comment.
+std::string title_line(std::string_view title) {
+  std::string line = "T:";
+  for (const char c : score_title(title)) {
+    if (c == '%') line += '\\';
+    line += c;
   }
-  return "T:" + title + "\n";
+  return line + "\n";
 }
 
 std::string key_line(int fifths) {
@@ -1214,6 +1217,8 @@ AbcWritten abc_write(const Notes& notes, const NotationOptions& options) {
   const Notation notation = notate(notes, options, true);
   AbcWritten written;
   written.counts = notation.counts;
+  written.size = notation.size;
+  if (notation.size.too_long) return written;
   std::string& out = written.text;
   out = "X:1\n" + title_line(options.title);
   out += notation.free_meter ? "M:none\n" : "M:" + std::to_string(notation.beats) + "/" + std::to_string(notation.beat_unit) + "\n";

@@ -31,5 +31,6 @@ ReadNotes abc_read(std::string_view text, const AbcReadOptions& options);
 struct AbcWritten {
   std::string text;     // the tune, lines ending in a line feed
   NotationCounts counts;  // what the notation could not hold exactly
+  ScoreSize size;         // when too long, text is empty
 };
 AbcWritten abc_write(const Notes& notes, const NotationOptions& options);

@@ -205,6 +205,8 @@ ReadNotes read_notes(SongFormat format, std::span<const uint8_t> bytes, const Re
     ReadNotes song;
     song.notes = decode_notes(bytes, options.max_notes);
     song.played = notes_played(song.notes).size();
+    song.in_input = song_file_entries(bytes);
+    song.cut = song.in_input > song.notes.size();
     return song;
   }
   ReadNotes read = read_other_format(format, bytes, options);
@@ -250,14 +252,22 @@ ExportResult export_song(const std::string& path, const Notes& notes, const Song
   } else if (format == SongFormat::ABC || format == SongFormat::MUSICXML) {
     const NotationOptions options = notation_options(path, timing, details);
     std::string text;
+    ScoreSize size;
     if (format == SongFormat::ABC) {
       AbcWritten abc = abc_write(notes, options);
       result.warning = notation_warning(abc.counts);
       text = std::move(abc.text);
+      size = abc.size;
     } else {
       MusicXmlWritten xml = musicxml_write(notes, options);
       result.warning = notation_warning(xml.counts);
       text = std::move(xml.text);
+      size = xml.size;
+    }
+    if (size.too_long) {
+      result.error = score_too_long_text(size);
+      result.warning.clear();
+      return result;
     }
     write_to = [text = std::move(text)](int fd) { return write_text(fd, text); };
   } else if (format == SongFormat::WAV || format == SongFormat::FLAC || format == SongFormat::OGG) {

@@ -56,8 +56,8 @@ struct ReadOptions {
 };
 // The notes of an input in a format that is read (format_is_read), or of a
 // song file (SongFormat::UNKNOWN: every entry it holds, up to
-// options.max_notes, whatever plays; the options of the other formats are
-// not looked at).
+// options.max_notes, whatever plays, and how many the bytes hold; the
+// options of the other formats are not looked at).
 ReadNotes read_notes(SongFormat format, std::span<const uint8_t> bytes, const ReadOptions& options);
 
 // "WAV (.wav), FLAC (.flac), ... MusicXML (.musicxml, .xml)": what export_song takes.

@@ -625,6 +625,7 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
 
     Clock clock(file);
     NotesBuilder builder(options.max_notes);
+    builder.count_past_full();
     std::array<bool, KEYS> held{};
     int bend = BEND_CENTRE;
     double bend_range = DEFAULT_BEND_RANGE;
@@ -638,67 +639,75 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
     // and let go there, or a rest mark (REST_PITCH).
     std::vector<uint16_t> no_ticks;
     std::array<bool, KEYS> struck_here{};
-    while (line.peek(e, track) && !builder.full()) {
-      const uint64_t tick = e.tick;
-      bool rest_mark = false, last_is_mark = false, track_ends = false;
-      no_ticks.clear();
-      struck_here.fill(false);
-      for (; line.peek(e, track) && e.tick == tick; line.pop()) {
-        if (e.status == NOTE_ON && track == choice.track) {
-          held[e.data1] = true;
-          struck_here[e.data1] = true;
-        } else if (e.status == NOTE_OFF && track == choice.track) {
-          if (held[e.data1] && struck_here[e.data1]) {
-            const double key = e.data1 + options.transpose + (bend - BEND_CENTRE) * bend_range / BEND_CENTRE;
-            no_ticks.push_back(song_frequency(key));
-            last_is_mark = false;
-            struck_here[e.data1] = false;
+    // Past the notes a song holds the file is read on only to count its
+    // entries: a fault there loses none of those kept, and the count is
+    // then left untold.
+    try {
+      while (line.peek(e, track) && builder.wants_more()) {
+        const uint64_t tick = e.tick;
+        bool rest_mark = false, last_is_mark = false, track_ends = false;
+        no_ticks.clear();
+        struck_here.fill(false);
+        for (; line.peek(e, track) && e.tick == tick; line.pop()) {
+          if (e.status == NOTE_ON && track == choice.track) {
+            held[e.data1] = true;
+            struck_here[e.data1] = true;
+          } else if (e.status == NOTE_OFF && track == choice.track) {
+            if (held[e.data1] && struck_here[e.data1]) {
+              const double key = e.data1 + options.transpose + (bend - BEND_CENTRE) * bend_range / BEND_CENTRE;
+              no_ticks.push_back(song_frequency(key));
+              last_is_mark = false;
+              struck_here[e.data1] = false;
+            }
+            held[e.data1] = false;
+          } else if (e.status == PITCH_BEND) {
+            bend = e.data1 | e.data2 << 7;
+          } else if (e.status == CONTROL) {
+            if (e.data1 == CC_RPN) rpn = e.data2;
+            if (e.data1 == CC_RPN_FINE) rpn_fine = e.data2;
+            if (e.data1 == CC_NRPN || e.data1 == CC_NRPN_FINE) rpn = rpn_fine = -1;
+            const bool bend_range_selected = rpn == 0 && rpn_fine == 0;
+            if (bend_range_selected && e.data1 == CC_DATA_ENTRY) bend_range = e.data2;
+            if (bend_range_selected && e.data1 == CC_DATA_ENTRY_FINE) bend_range = std::floor(bend_range) + e.data2 / 100.0;
+          } else if (e.status == META && e.data1 == META_SEQUENCER) {
+            rest_mark = true;
+            no_ticks.push_back(REST_PITCH);
+            last_is_mark = true;
+          } else if (e.status == META && e.data1 == META_END_OF_TRACK) {
+            end_tick = std::max(end_tick, tick);
+            track_ends = true;
           }
-          held[e.data1] = false;
-        } else if (e.status == PITCH_BEND) {
-          bend = e.data1 | e.data2 << 7;
-        } else if (e.status == CONTROL) {
-          if (e.data1 == CC_RPN) rpn = e.data2;
-          if (e.data1 == CC_RPN_FINE) rpn_fine = e.data2;
-          if (e.data1 == CC_NRPN || e.data1 == CC_NRPN_FINE) rpn = rpn_fine = -1;
-          const bool bend_range_selected = rpn == 0 && rpn_fine == 0;
-          if (bend_range_selected && e.data1 == CC_DATA_ENTRY) bend_range = e.data2;
-          if (bend_range_selected && e.data1 == CC_DATA_ENTRY_FINE) bend_range = std::floor(bend_range) + e.data2 / 100.0;
-        } else if (e.status == META && e.data1 == META_SEQUENCER) {
-          rest_mark = true;
-          no_ticks.push_back(REST_PITCH);
-          last_is_mark = true;
-        } else if (e.status == META && e.data1 == META_END_OF_TRACK) {
-          end_tick = std::max(end_tick, tick);
-          track_ends = true;
+        }
+        // The highest key held sounds, bent as its channel is now.
+        int top = -1;
+        for (int key = KEYS - 1; key >= 0; --key) {
+          if (held[key]) {
+            top = key;
+            break;
+          }
+        }
+        const bool struck_top = top >= 0 && struck_here[static_cast<size_t>(top)];
+        const double bent = top + options.transpose + (bend - BEND_CENTRE) * bend_range / BEND_CENTRE;
+        const uint16_t hz = top >= 0 ? song_frequency(bent) : REST_PITCH;
+        // A rest that goes on from here is its tick's last mark; the other
+        // marks and the keys let go where they were struck last no time.
+        if (top < 0 && last_is_mark && !track_ends) no_ticks.pop_back();
+        const bool changed =
+            top != sounding_key || hz != sounding_hz || struck_top || (top < 0 && rest_mark) || !no_ticks.empty();
+        if (changed) {
+          const uint64_t at = clock.song_tick(tick);
+          builder.add(sounding_hz, at);
+          for (uint16_t hz_of_none : no_ticks) builder.add_silent(hz_of_none);
+          sounding_key = top;
+          sounding_hz = hz;
         }
       }
-      // The highest key held sounds, bent as its channel is now.
-      int top = -1;
-      for (int key = KEYS - 1; key >= 0; --key) {
-        if (held[key]) {
-          top = key;
-          break;
-        }
-      }
-      const bool struck_top = top >= 0 && struck_here[static_cast<size_t>(top)];
-      const double bent = top + options.transpose + (bend - BEND_CENTRE) * bend_range / BEND_CENTRE;
-      const uint16_t hz = top >= 0 ? song_frequency(bent) : REST_PITCH;
-      // A rest that goes on from here is its tick's last mark; the other
-      // marks and the keys let go where they were struck last no time.
-      if (top < 0 && last_is_mark && !track_ends) no_ticks.pop_back();
-      const bool changed =
-          top != sounding_key || hz != sounding_hz || struck_top || (top < 0 && rest_mark) || !no_ticks.empty();
-      if (changed) {
-        const uint64_t at = clock.song_tick(tick);
-        builder.add(sounding_hz, at);
-        for (uint16_t hz_of_none : no_ticks) builder.add_silent(hz_of_none);
-        sounding_key = top;
-        sounding_hz = hz;
-      }
+      // The last note or gap runs to the track's end.
+      if (builder.wants_more()) builder.add(sounding_hz, clock.song_tick(end_tick));
+    } catch (const MidiError&) {
+      if (!builder.full()) throw;
+      builder.stop_counting();
     }
-    // The last note or gap runs to the track's end.
-    if (!builder.full()) builder.add(sounding_hz, clock.song_tick(end_tick));
     const std::string name = "track " + std::to_string(choice.track + 1);
     ReadNotes read = builder.finish(silent ? name : name + ", channel " + std::to_string(choice.channel + 1));
     if (!silent) read.others = other_lines(file, choice);

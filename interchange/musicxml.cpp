@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <numeric>
@@ -96,10 +97,12 @@ struct Piece {
 // values with the little that is left over in triplets, so that every
 // triplet bracket runs from one 128th to another and a notation program can
 // divide it into three.
-std::vector<Piece> measure_pieces(const std::vector<NotatedNote>& measure) {
+// Once more pieces are made than `room`, the rest are not.
+std::vector<Piece> measure_pieces(const std::vector<NotatedNote>& measure, size_t room) {
   std::vector<Piece> pieces;
   int64_t at = 0;
   for (const NotatedNote& note : measure) {
+    if (pieces.size() > room) break;
     const auto grains = (note.length * Fraction(GRAINS)).num();
     const int64_t start = at, end = at + grains;
     at = end;
@@ -159,6 +162,8 @@ MusicXmlWritten musicxml_write(const Notes& notes, const NotationOptions& option
   const Notation notation = notate(notes, options, false);
   MusicXmlWritten written;
   written.counts = notation.counts;
+  written.size = notation.size;
+  if (notation.size.too_long) return written;
 
   // Divisions of a quarter note that count every value as it sounds, a
   // triplet's two thirds too.
@@ -168,9 +173,27 @@ MusicXmlWritten musicxml_write(const Notes& notes, const NotationOptions& option
   // A song that ends between the 128ths ends its last triplet with a rest.
   NotatedNote closing_rest;
   closing_rest.rest = true;
+  // A value longer than a score writes is tied values: the score counts
+  // those too, and stops counting once it is too long.
+  ScoreSize& size = written.size;
+  size = ScoreSize{};
+  size_t run = 0, run_index = SIZE_MAX;
   for (const auto& measure : notation.measures) {
-    written_measures.push_back(measure_pieces(measure));
+    written_measures.push_back(measure_pieces(measure, SCORE_NOTES_MAX - size.written));
     std::vector<Piece>& pieces = written_measures.back();
+    for (const Piece& piece : pieces) {
+      run = piece.note->song_index == run_index ? run + 1 : 1;
+      run_index = piece.note->song_index;
+      if (run > size.most_parts) {
+        size.most_parts = run;
+        size.most_split = run_index;
+      }
+    }
+    size.written += pieces.size();
+    if (size.written > SCORE_NOTES_MAX) {
+      size.too_long = true;
+      return written;
+    }
     if (written_measures.size() == notation.measures.size() && !pieces.empty() && pieces.back().end % 3 != 0) {
       Piece rest;
       rest.note = &closing_rest;
@@ -182,6 +205,7 @@ MusicXmlWritten musicxml_write(const Notes& notes, const NotationOptions& option
       rest.tuplet_start = !pieces.back().triplet;
       pieces.back().tuplet_stop = false;
       pieces.push_back(rest);
+      ++size.written;
     }
     for (const Piece& piece : written_measures.back()) divisions = std::lcm(divisions, (Fraction(piece.end - piece.start, GRAINS) * Fraction(4)).den());
     for (const NotatedNote& note : measure) {
@@ -202,7 +226,7 @@ MusicXmlWritten musicxml_write(const Notes& notes, const NotationOptions& option
   }
 
   std::string& out = written.text;
-  const std::string title = options.title.empty() ? "Untitled" : options.title;
+  const std::string title = score_title(options.title);
   out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
         "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Partwise//EN\" "
         "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"

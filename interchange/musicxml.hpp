@@ -13,5 +13,6 @@
 struct MusicXmlWritten {
   std::string text;
   NotationCounts counts;  // what the notation could not hold exactly
+  ScoreSize size;         // when too long, text is empty
 };
 MusicXmlWritten musicxml_write(const Notes& notes, const NotationOptions& options);

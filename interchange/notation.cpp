@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "console/utf8.hpp"
 #include "sound/synth.hpp"
 #include "state/notes.hpp"
 
@@ -271,7 +272,70 @@ Plan plan_lengths(const std::vector<uint16_t>& ticks, const Fraction& whole_tick
   return plan;
 }
 
+// How many parts the notes of these lengths are written in, split at the
+// bar lines of measures of `measure` (none for 0), counted without making
+// them: a note of many measures costs no more than one of a single measure.
+ScoreSize measure_parts(const std::vector<Fraction>& lengths, const Fraction& measure) {
+  ScoreSize size;
+  Fraction in_measure;
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    const Fraction& length = lengths[i];
+    size_t parts = 1;
+    if (measure != Fraction(0)) {
+      if (in_measure == measure) in_measure = Fraction(0);
+      const Fraction room = measure - in_measure;
+      if (length <= room) {
+        in_measure += length;
+      } else {
+        const Fraction over = (length - room) / measure;  // measures after this one, the last perhaps in part
+        const int64_t more = (over.num() + over.den() - 1) / over.den();
+        parts += static_cast<size_t>(more);
+        in_measure = length - room - Fraction(more - 1) * measure;
+      }
+    }
+    size.written += parts;
+    if (parts > size.most_parts) {
+      size.most_parts = parts;
+      size.most_split = i;
+    }
+  }
+  size.too_long = size.written > SCORE_NOTES_MAX;
+  return size;
+}
+
 }  // namespace
+
+std::string score_too_long_text(const ScoreSize& size) {
+  std::string text = "too long for a score: it would be written as more than " + std::to_string(SCORE_NOTES_MAX) +
+                     " notes and rests, each tied part counted";
+  if (size.most_parts > 1) {
+    text += " (note " + std::to_string(size.most_split) + " alone as " + std::to_string(size.most_parts) +
+            " tied parts; a longer meter, or none, ties fewer)";
+  }
+  return text;
+}
+
+std::string score_title(std::string_view title) {
+  constexpr char32_t REPLACEMENT = 0xFFFD;
+  std::string out;
+  for (size_t at = 0; at < title.size();) {
+    const Utf8Char c = utf8_next(title.substr(at));
+    const bool character = c.kind == Utf8Char::Kind::character;
+    at += character || c.kind == Utf8Char::Kind::invalid ? c.length : 1;
+    if (!character) {
+      utf8_append(out, REPLACEMENT);
+    } else if (c.ch < 0x20 || c.ch == 0x7F || (c.ch >= 0x80 && c.ch < 0xA0)) {
+      out += ' ';
+    } else if ((c.ch >= 0xFDD0 && c.ch <= 0xFDEF) || (c.ch & 0xFFFE) == 0xFFFE) {
+      utf8_append(out, REPLACEMENT);  // noncharacters, which XML does not allow
+    } else {
+      utf8_append(out, c.ch);
+    }
+  }
+  const size_t first = out.find_first_not_of(' ');
+  if (first == std::string::npos) return "Untitled";
+  return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
 
 int key_alter(int fifths, int letter) {
   // Sharps come in the order F C G D A E B, flats B E A D G C F.
@@ -375,6 +439,9 @@ Notation notate(const Notes& notes, const NotationOptions& options, bool whole_n
 
   // Measures: a note that runs over a bar line goes on, tied, in the next.
   const Fraction measure = notation.free_meter ? Fraction(0) : Fraction(notation.beats, notation.beat_unit);
+  notation.size = measure_parts(lengths, measure);
+  if (!written.empty()) notation.size.most_split = written[notation.size.most_split].index;
+  if (notation.size.too_long) return notation;
   notation.measures.emplace_back();
   Fraction in_measure;
   for (size_t i = 0; i < written.size(); ++i) {

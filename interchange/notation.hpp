@@ -7,6 +7,7 @@
 // formats spell and bar a song alike.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interchange/fraction.hpp"
@@ -48,6 +49,23 @@ struct NotatedNote {
   size_t song_index = 0;      // the song's note it writes
 };
 
+// The most notes and rests a score is written with, each tied part of a
+// note counted: a song of long notes under a short meter is written as many
+// tied parts, and such a score is refused rather than grown without bound.
+inline constexpr size_t SCORE_NOTES_MAX = 100000;
+
+// How many notes and rests a score would be written with, and the song's
+// note split into the most tied parts.
+struct ScoreSize {
+  bool too_long = false;   // more than SCORE_NOTES_MAX: nothing is notated
+  size_t written = 0;      // notes and rests written, each tied part counted
+  size_t most_split = 0;   // the song's note split into the most parts
+  size_t most_parts = 0;   // and into how many
+};
+// What a score too long to write says: how far over it is and which note
+// is split the most.
+std::string score_too_long_text(const ScoreSize& size);
+
 struct Notation {
   int fifths = 0;                 // key signature: sharps above 0, flats below
   int beats = 4, beat_unit = 4;   // the meter
@@ -58,6 +76,7 @@ struct Notation {
   Fraction whole_ticks;           // ticks of a whole note that the tempo gives
   std::vector<std::vector<NotatedNote>> measures;
   NotationCounts counts;
+  ScoreSize size;  // when too long, measures is empty
 };
 
 // whole_number_tempo: the format counts beats a minute in whole numbers
@@ -66,6 +85,14 @@ struct Notation {
 // with a triplet where no plain value does, so that a reader that rounds
 // its running total to ticks gives the song back tick for tick.
 Notation notate(const Notes& notes, const NotationOptions& options, bool whole_number_tempo);
+
+// The title as a score writes it, whatever the name or text it came from:
+// one line of UTF-8, each control character (a line break too) a blank, each
+// byte that is no UTF-8 and each code that is no character U+FFFD, the
+// blanks at its ends dropped; "Untitled" when nothing is left. A file name
+// in another encoding or a title holding escape codes so still makes a file
+// every notation program reads.
+std::string score_title(std::string_view title);
 
 // The semitones above C of each letter C-B.
 inline constexpr int LETTER_SEMITONES[7] = {0, 2, 4, 5, 7, 9, 11};

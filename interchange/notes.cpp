@@ -22,23 +22,27 @@ void NotesBuilder::add(uint16_t freq_hz, uint64_t end_tick) {
       break;
     }
     notes_.push_back(Note{freq_hz, static_cast<uint16_t>(ticks)});
+    ++counted_;
     end_tick_ += ticks;
+  }
+  if (cut_ && end_tick > end_tick_) {
+    // Past the notes kept: counted as the entries they would have been.
+    counted_ += static_cast<size_t>((end_tick - end_tick_ + UINT16_MAX - 1) / UINT16_MAX);
+    end_tick_ = end_tick;
   }
 }
 
 void NotesBuilder::add_silent(uint16_t freq_hz) {
-  if (cut_) return;
-  if (notes_.size() == max_notes_) {
-    cut_ = true;
-    return;
-  }
-  notes_.push_back(Note{freq_hz, 0});
+  if (!cut_ && notes_.size() == max_notes_) cut_ = true;
+  ++counted_;
+  if (!cut_) notes_.push_back(Note{freq_hz, 0});
 }
 
 ReadNotes NotesBuilder::finish(std::string source) {
   ReadNotes read;
   read.notes = std::move(notes_);
   read.cut = cut_;
+  read.in_input = cut_ && counting_ ? counted_ : 0;
   read.source = std::move(source);
   return read;
 }

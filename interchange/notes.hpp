@@ -18,6 +18,9 @@ struct ReadNotes {
   // in a song file, where playback stops before an entry that does not play.
   size_t played = 0;
   bool cut = false;    // the input held more notes than were asked for at most
+  // When cut: the entries the whole input holds, kept or not; 0 where the
+  // reader stopped at the first entry too many and did not count them.
+  size_t in_input = 0;
   std::string error;   // why the input could not be read; empty when it was
   std::string source;  // what was read, for the user (the MIDI track and channel)
   std::string others;  // what else could have been read, for the user (the MIDI file's other lines)
@@ -37,6 +40,13 @@ class NotesBuilder {
   void add_silent(uint16_t freq_hz);
   // True once more notes have come than are kept.
   bool full() const { return cut_; }
+  // Once full, goes on counting the entries that would have been made, so
+  // that the reader can tell how many its whole input holds; until the
+  // reader stops before the input's end (stop_counting).
+  void count_past_full() { counting_ = true; }
+  void stop_counting() { counting_ = false; }
+  // Whether the reader has a use for more of its input.
+  bool wants_more() const { return !cut_ || counting_; }
   uint64_t end_tick() const { return end_tick_; }
   ReadNotes finish(std::string source);
 
@@ -45,6 +55,8 @@ class NotesBuilder {
   size_t max_notes_;
   uint64_t end_tick_ = 0;
   bool cut_ = false;
+  bool counting_ = false;
+  size_t counted_ = 0;  // entries made and, once full, those counted past
 };
 
 // Ticks of all the notes together.

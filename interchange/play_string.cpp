@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/utf8.hpp"
+#include "console/visible_text.hpp"
 #include "sound/sound.hpp"
 #include "sound/synth.hpp"
 #include "state/notes.hpp"
@@ -290,16 +291,7 @@ struct PlayError {
 // cut short nor sends the terminal anything but text.
 std::string shown_character(std::string_view text, size_t at) {
   const Utf8Char c = utf8_next(text.substr(at));
-  const bool printable = c.kind == Utf8Char::Kind::character && c.ch >= 0x20 && c.ch != 0x7F && !(c.ch >= 0x80 && c.ch < 0xA0);
-  if (printable) return std::string(text.substr(at, c.length));
-  const size_t length = c.kind == Utf8Char::Kind::character ? c.length : 1;
-  std::string escaped;
-  for (size_t i = at; i < at + length; ++i) {
-    char hex[5];
-    std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(text[i]));
-    escaped += hex;
-  }
-  return escaped;
+  return visible_text(text.substr(at, c.kind == Utf8Char::Kind::character ? c.length : 1));
 }
 
 // Whether the text is a BASIC program, of which only what stands in double
@@ -428,11 +420,12 @@ ReadNotes play_string_read(std::string_view text, const PlayReadOptions& options
   const TablePitches table = table_pitches();
   Scanner in(text);
   NotesBuilder builder(options.max_notes);
+  builder.count_past_full();
   int tempo = 120, length = 4, octave = 4;
   double sounding = 7.0 / 8.0;  // the part of each note that sounds: ML 1, MN 7/8 (BASIC's own), MS 3/4
   double time = 0;
   try {
-    while (!in.at_end() && !builder.full()) {
+    while (!in.at_end() && builder.wants_more()) {
       const size_t at = in.position();
       const char command = in.next();
       std::optional<int> note;  // a note number, or none for a rest
@@ -503,6 +496,12 @@ ReadNotes play_string_read(std::string_view text, const PlayReadOptions& options
       time += ticks;
     }
   } catch (const PlayError& e) {
+    // A fault past the notes a song holds loses none of them: the song is
+    // what was kept, its count of the whole string untold.
+    if (builder.full()) {
+      builder.stop_counting();
+      return builder.finish("");
+    }
     ReadNotes failed;
     failed.error = e.reason;
     return failed;

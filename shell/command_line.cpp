@@ -9,7 +9,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/visible_text.hpp"
 #include "songfile/recovery.hpp"
+#include "state/version.hpp"
 
 namespace {
 
@@ -36,7 +38,7 @@ constexpr Option OPTIONS[] = {
      [](const BuildProfile& profile, EditorCommand& command) { answer(command, help_text(profile)); }},
     {"--version", "", "show the name and version and exit",
      [](const BuildProfile& profile, EditorCommand& command) {
-       answer(command, std::string(profile.program_name) + " " + STAVERLY_VERSION + "\n");
+       answer(command, version_text(profile.program_name));
      }},
     {"--recover", "", "list the songs kept when ended from outside, and exit",
      [](const BuildProfile& profile, EditorCommand& command) { list_recovered_songs(profile, command); }},
@@ -139,16 +141,16 @@ void list_recovered_songs(const BuildProfile& profile, EditorCommand& command) {
   if (error != 0 && error != ENOENT) {
     answer(command, "");
     command.exit_code = 1;
-    command.to_stderr = std::string(profile.program_name) + ": the songs in " + dir +
-                        " are not listed: " + blocking_reason(dir, error) + "\n";
+    command.to_stderr = std::string(profile.program_name) + ": the songs in " + visible_text(dir) +
+                        " are not listed: " + visible_text(blocking_reason(dir, error)) + "\n";
     return;
   }
   std::string listing;
-  for (const std::string& path : recovered_songs(dir)) listing += path + "\n";
+  for (const std::string& path : recovered_songs(dir)) listing += visible_text(path) + "\n";
   answer(command, listing);
   if (listing.empty()) {
     command.to_stderr = std::string(profile.program_name) + ": no recovered songs in " +
-                        (dir.empty() ? std::string("a home directory, for none is known") : dir) + "\n";
+                        (dir.empty() ? std::string("a home directory, for none is known") : visible_text(dir)) + "\n";
   }
 }
 
@@ -156,7 +158,8 @@ void refuse(const BuildProfile& profile, EditorCommand& command, const std::stri
   const std::string name = profile.program_name;
   command.run = false;
   command.exit_code = USAGE_EXIT_CODE;
-  command.to_stderr = name + ": " + what + "\nTry '" + name + " --help' for more information.\n";
+  // What is refused quotes the command line, shown as text whatever it holds.
+  command.to_stderr = name + ": " + visible_text(what) + "\nTry '" + name + " --help' for more information.\n";
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ void CursesDisplay::draw_size_notice() {
                 SCREEN_ROWS, COLS, LINES);
   werase(stdscr);
   mvwaddnstr(stdscr, 0, 0, notice, COLS);
+  // A window that cannot grow (a fixed-size terminal, a remote login) must
+  // not hold the user: the way out is on the notice.
+  if (LINES > 1) mvwaddnstr(stdscr, 1, 0, SIZE_NOTICE_LEAVE, COLS);
   wmove(stdscr, 0, 0);
   clearok(curscr, TRUE);
   wnoutrefresh(stdscr);

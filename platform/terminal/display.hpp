@@ -7,6 +7,9 @@
 #include "console/screen.hpp"
 #include "platform/terminal/cell_look.hpp"
 
+// The second line of the notice of a window too small.
+inline constexpr const char* SIZE_NOTICE_LEAVE = "To leave, press q, Esc or Ctrl+C (unsaved notes are kept).";
+
 class CursesDisplay {
  public:
   // utf8: the locale's character set is UTF-8, so code page 437 is shown as
@@ -20,7 +23,8 @@ class CursesDisplay {
   void resized();
   // Everything is drawn again next time (after a mode change, or a stop).
   void redraw_all() { full_redraw_ = true; }
-  // While the window is too small, keys are not for the program.
+  // While the window is too small, keys are not for the program (but for
+  // leaving it).
   bool too_small() const { return too_small_; }
 
  private:

@@ -4,10 +4,12 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,8 @@
 #include "platform/terminal/error_hold.hpp"
 #include "platform/terminal/signals.hpp"
 #include "platform/terminal/tty_input.hpp"
+#include "platform/terminal/window_size.hpp"
+#include "platform/terminal/write_all.hpp"
 
 // The terminal taken over and given back: the signal handling, the held
 // standard error, the raw keys and the curses display brought together.
@@ -55,11 +59,16 @@ class CursesTerminal : public TerminalDevices, public Keyboard, public Display {
   void step_aside(void (*stop)());
   void follow_window_size();
   void drop_keys_if_too_small();
+  void ask_to_grow();
+  void give_back_size();
+  void prepare_crash_restore();
   static void take_in_keys(void* terminal) { static_cast<CursesTerminal*>(terminal)->input_.take_in(); }
 
   SCREEN* curses_ = nullptr;
   bool open_ = false;
   termios saved_modes_{};  // the terminal's modes as the program found them
+  std::string reset_bytes_;  // what puts the screen back after a crash
+  WindowGrowth growth_;      // the window asked to grow to hold the screen
   // SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program the ordinary way
   // while the terminal is held, so that everything is put back on the way
   // out; asked twice while it is stuck, the terminal is put back at once.
@@ -141,6 +150,10 @@ CursesTerminal::CursesTerminal() {
   typeahead(-1);  // always finish a frame, even with keys typed ahead
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
+  reset_bytes_ = reset_bytes();
+  // Asked before the first frame, so that a terminal that honours it shows
+  // the screen rather than the notice of a window too small.
+  ask_to_grow();
   display_.start(utf8);
   curs_set(1);
   termios modes{};
@@ -150,8 +163,38 @@ CursesTerminal::CursesTerminal() {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
-  crash_restore_prepare(saved_modes_, reset_bytes());
+  prepare_crash_restore();
   crash_restore_arm(true);
+}
+
+// The window's size as the terminal tells it; 0 x 0 when it tells none.
+WindowSize window_size_now() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  return WindowSize{size.ws_row, size.ws_col};
+}
+
+// A window smaller than the screen is asked to grow. Terminals that do not
+// honour the request ignore it, and the notice then says how to go on.
+void CursesTerminal::ask_to_grow() {
+  const std::string request = growth_.grow(window_size_now(), WindowSize{SCREEN_ROWS, SCREEN_COLS});
+  if (request.empty()) return;
+  std::fflush(stdout);  // after anything curses still holds
+  write_all(STDOUT_FILENO, request.data(), request.size());
+}
+
+// The window grown at start goes back to the size it was found at.
+void CursesTerminal::give_back_size() {
+  const std::string request = growth_.give_back(window_size_now());
+  if (request.empty()) return;
+  std::fflush(stdout);
+  write_all(STDOUT_FILENO, request.data(), request.size());
+}
+
+// A crash gives the window back its size too, while it still has the size
+// the program asked for.
+void CursesTerminal::prepare_crash_restore() {
+  crash_restore_prepare(saved_modes_, reset_bytes_ + growth_.give_back_bytes(window_size_now()));
 }
 
 // Everything taken so far given back, and the user told why the screen
@@ -173,6 +216,7 @@ void CursesTerminal::close_terminal() {
   open_terminal = nullptr;
   crash_restore_arm(false);
   endwin();
+  give_back_size();
   delscreen(curses_);
   curses_ = nullptr;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes_);
@@ -188,10 +232,13 @@ void CursesTerminal::close_terminal() {
 // and the screen comes back when it is continued.
 void CursesTerminal::step_aside(void (*stop)()) {
   endwin();
+  give_back_size();
   crash_restore_arm(false);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes_);
   stop();
   reset_prog_mode();
+  ask_to_grow();
+  prepare_crash_restore();
   crash_restore_arm(true);
   signals_note_resize();  // the window may have changed meanwhile
   display_.redraw_all();
@@ -212,11 +259,24 @@ void CursesTerminal::suspend() {
 
 void CursesTerminal::follow_window_size() {
   stop_if_asked();
-  if (signals_take_resize()) display_.resized();
+  if (signals_take_resize()) {
+    prepare_crash_restore();
+    display_.resized();
+  }
 }
 
+// While the window is too small the keys are not for the program, whose
+// screen cannot be seen; but the keys the notice names leave it, as the
+// break key does, so that a window that cannot grow does not hold the user.
+// An open song is kept as at any ending from outside.
 void CursesTerminal::drop_keys_if_too_small() {
-  if (display_.too_small()) input_.drop_keys();
+  if (!display_.too_small()) return;
+  while (input_.has_key()) {
+    if (leaves_small_window(input_.take_key())) {
+      ending_ask(SIGINT);
+      end_if_asked();
+    }
+  }
 }
 
 bool CursesTerminal::key_waiting() {

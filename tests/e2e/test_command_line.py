@@ -40,7 +40,8 @@ class CommandLineTest(unittest.TestCase):
                     self.assertFalse(os.path.exists(self.sound_file), "the sound device was opened")
                     text = output.decode().replace("\r\n", "\n")
                     if option == "--version":
-                        self.assertRegex(text, r"^%s [0-9]+\.[0-9]+\.[0-9]+\n$" % name)
+                        self.assertRegex(text, r"^%s [0-9]+\.[0-9]+\.[0-9]+\nCopyright \(C\) 2026 the Staverly authors\n"
+                                               r"License MIT: <https://opensource.org/licenses/MIT>\n" % name)
                     else:
                         self.assertTrue(text.startswith("Usage: %s [OPTION] [SONG.sng]\n" % name), text)
 
@@ -48,7 +49,8 @@ class CommandLineTest(unittest.TestCase):
         for build in BUILDS:
             name = os.path.basename(PROGRAMS[build])
             for args, code, stream in ((["--version"], 0, "stdout"), (["--help"], 0, "stdout"),
-                                       (["--verbose"], 64, "stderr"), (["a.sng", "b.sng"], 64, "stderr")):
+                                       (["--verbose"], 64, "stderr"), (["a.sng", "b.sng"], 64, "stderr"),
+                                       (["--\x1b[2J"], 64, "stderr")):
                 with self.subTest(build=build, args=args):
                     # No display at all: the graphics build must not try to open its window.
                     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
@@ -64,7 +66,7 @@ class CommandLineTest(unittest.TestCase):
                         lines = used.splitlines()
                         self.assertEqual(len(lines), 2, used)
                         self.assertTrue(lines[0].startswith(name + ": "), used)
-                        self.assertIn(args[0], lines[0])
+                        self.assertIn(args[0].replace("\x1b", "\\x1b"), lines[0])
                         self.assertEqual(lines[1], "Try '%s --help' for more information." % name)
                     self.assertFalse(os.path.exists(self.sound_file))
 
@@ -90,7 +92,9 @@ class CommandLineTest(unittest.TestCase):
         cases = (("missing.sng", 66, "missing.sng: No such file or directory"),
                  ("folder.sng", 66, "folder.sng: Is a directory"),
                  ("pipe.sng", 66, "pipe.sng: not a regular file"),
-                 ("theme.mid", 65, "theme.mid: not a song but a MIDI file"))
+                 ("theme.mid", 65, "theme.mid: not a song but a MIDI file"),
+                 # A name that would retitle and clear the terminal is shown, not obeyed.
+                 ("\x1b]0;x\x07\x1b[2Jgone.sng", 66, "\\x1b]0;x\\x07\\x1b[2Jgone.sng: No such file or directory"))
         for build in BUILDS:
             name = os.path.basename(PROGRAMS[build])
             for path, code, message in cases:

@@ -150,10 +150,12 @@ class FilesTest(unittest.TestCase):
             self.assertEqual(song_notes(read(os.path.join(work, "bass.sng"))), [(131, 300)])
 
     def test_more_notes_than_a_song_holds_keeps_4095_and_says_so(self):
+        # 5000 notes, each followed by the rest of its silent eighth where
+        # that rounds to a tick: 5882 entries.
         with tempfile.TemporaryDirectory() as work:
             result = staverly("import", "-", "long.sng", cwd=work, stdin=b"T255 L64 " + b"C D " * 2500)
             self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(result.stderr.decode(), "staverly: -: more notes than a song holds; the first 4095 are kept\n")
+            self.assertEqual(result.stderr.decode(), "staverly: -: kept 4095 of 5882 entries (a song holds 4095)\n")
             self.assertEqual(len(read(os.path.join(work, "long.sng"))), 4095 * 4)
 
     def test_errors_name_the_file_and_the_reason_with_sysexits_codes(self):
@@ -213,7 +215,8 @@ class FilesTest(unittest.TestCase):
                                       "    0    165  E3 +2 cents         60       600  half",
                                       "    1     98  G2                  60       600  half"][-3:])
         version = staverly("--version")
-        self.assertRegex(version.stdout.decode(), r"^staverly \d+\.\d+\.\d+\n$")
+        self.assertRegex(version.stdout.decode(), r"^staverly \d+\.\d+\.\d+\nCopyright \(C\) 2026 the Staverly authors\n"
+                                                  r"License MIT: <https://opensource.org/licenses/MIT>\n")
         help_text = staverly("--help").stdout.decode()
         # The manual as the build fills it in (version and date), beside the programs.
         manual_path = os.path.join(os.path.dirname(PROGRAMS["staverly"]), "man", "staverly.1")

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""The window of staverly-text changing size: below 80 x 25 a one-line notice
-takes the screen and keys are not for the program; large enough again, the
-whole screen comes back exactly as it was, in the editor, at a half-typed
-answer and at start."""
+"""The window of staverly-text changing size: below 80 x 25 a notice takes
+the screen and keys are not for the program, but for leaving it; large
+enough again, the whole screen comes back exactly as it was, in the editor,
+at a half-typed answer and at start. A window too small at start is asked to
+grow, and given its size back at exit."""
 import os
 import tempfile
 import unittest
@@ -11,6 +12,7 @@ import unittest
 from harness import Terminal, run_tests
 
 NOTICE = "Please make the window at least 80 x 25"
+LEAVE = "To leave, press q, Esc or Ctrl+C (unsaved notes are kept)."
 
 # Too small by one row, by one column, and by much.
 SMALL = [(24, 80), (25, 79), (12, 40)]
@@ -24,7 +26,8 @@ class ResizeTest(unittest.TestCase):
         t.wait_for(lambda: t.row_text(0).startswith(NOTICE[:cols]), what="the size notice")
         t.wait_idle()
         self.assertEqual(t.row_text(0)[:cols], ("%s (now %d x %d)" % (NOTICE, cols, rows))[:cols].rstrip(), t.dump())
-        self.assertEqual([line for line in t.lines()[1:] if line], [], t.dump())
+        self.assertEqual(t.row_text(1), LEAVE[:cols].rstrip(), t.dump())
+        self.assertEqual([line for line in t.lines()[2:] if line], [], t.dump())
         t.type(keys)
         t.wait_idle()
         self.assertIsNone(t.proc.poll())
@@ -46,8 +49,8 @@ class ResizeTest(unittest.TestCase):
             self.assertEqual(t.text_at(0, 70, 7), "count=1", t.dump())
             for rows, cols in SMALL:
                 with self.subTest(size=(rows, cols)):
-                    # A note key, a cursor key and Q while too small: none acts.
-                    self.assert_notice_and_deaf(t, rows, cols, "+" + t.key("Down") + "q")
+                    # A note key and two cursor keys while too small: none acts.
+                    self.assert_notice_and_deaf(t, rows, cols, "+" + t.key("Down") + t.key("Left"))
                     self.assert_back(t, lines, cursor)
             # A window larger than needed shows the same screen in its corner.
             t.resize(30, 100)
@@ -102,6 +105,31 @@ class ResizeTest(unittest.TestCase):
                 t.type("5")
                 self.assertEqual(t.wait_exit(), 0)
                 self.assertEqual(t.modes(), t.modes_before)
+
+    def test_asked_to_grow_and_given_back(self):
+        # The terminal honours the request as it comes; the size it has at
+        # exit says whether the program gives the size found back.
+        request = b"\x1b[8;25;80t"
+        for at_exit, given_back in (((25, 80), b"\x1b[8;24;80t"), ((30, 100), None)):
+            with self.subTest(at_exit=at_exit), Terminal("text", rows=24, cols=80) as t:
+                t.wait_for(lambda: request in t.output, what="the request to grow")
+                t.resize(25, 80)
+                t.main_menu()
+                t.resize(*at_exit)
+                t.wait_idle()
+                t.type("5")
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.modes(), t.modes_before)
+                self.assertEqual(t.output.count(b"\x1b[8;"), 2 if given_back else 1)
+                if given_back:
+                    # After the alternate screen is left: the size belongs to the shell's screen.
+                    self.assertGreater(t.output.rindex(given_back), t.output.rindex(b"\x1b[?1049l"))
+        # A window large enough is not asked anything.
+        with Terminal("text") as t:
+            t.main_menu()
+            t.type("5")
+            self.assertEqual(t.wait_exit(), 0)
+            self.assertNotIn(b"\x1b[8;", t.output)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/utf8.hpp"
+#include "console/visible_text.hpp"
 
 namespace {
 
@@ -62,6 +63,28 @@ TEST(Utf8, EncodingAndDecodingAgree) {
     EXPECT_EQ(back.length, bytes.size()) << std::hex << int(ch);
     EXPECT_EQ(back.ch, ch) << std::hex << int(ch);
   }
+}
+
+// Outside text printed to a terminal: what the terminal would act on is
+// shown byte by byte, the rest as it is.
+TEST(VisibleText, ControlCharactersAndBytesThatAreNoUtf8AreShownEscaped) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain text and its backslashes", "Reel \\ jig", "Reel \\ jig"},
+      {"letters beyond ASCII", "Caf\xc3\xa9 \xe2\x99\xaa", "Caf\xc3\xa9 \xe2\x99\xaa"},
+      {"a title that retitles and clears the terminal", "\x1b]0;owned\x07\x1b[2J",
+       "\\x1b]0;owned\\x07\\x1b[2J"},
+      {"line breaks and tabs", "a\nb\r\tc", "a\\x0ab\\x0d\\x09c"},
+      {"NUL and DEL", std::string("a\0b\x7f", 4), "a\\x00b\\x7f"},
+      {"a C1 control (CSI) as UTF-8", "\xc2\x9b" "2J", "\\xc2\\x9b2J"},
+      {"bytes that are no UTF-8", "\xff\xfe x \xc0\xaf", "\\xff\\xfe x \\xc0\\xaf"},
+      {"a character cut off at the end", "ab\xe2\x94", "ab\\xe2\\x94"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(visible_text(c.text), c.shown) << c.what;
 }
 
 }  // namespace

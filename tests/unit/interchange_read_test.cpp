@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "interchange/interchange.hpp"
+#include "interchange/midi.hpp"
+#include "interchange/play_string.hpp"
 #include "songfile/format.hpp"
 #include "state/notes.hpp"
 #include "tests/support/song_dir.hpp"
@@ -43,6 +45,54 @@ TEST(InterchangeRead, EveryNoteOfAnotherFormatPlays) {
   const ReadNotes none = read_notes(SongFormat::OGG, bytes_of("OggS"), ReadOptions{});
   EXPECT_FALSE(none.error.empty());
   EXPECT_EQ(none.played, 0U);
+}
+
+// A song cut to what a song holds says how many entries the whole input
+// holds: the same count a read with room for every entry gives.
+TEST(InterchangeRead, AnInputCutToWhatASongHoldsCountsEveryEntryOfIt) {
+  Notes song;
+  for (size_t i = 0; i < 5000; ++i) song.push_back(Note{static_cast<uint16_t>(i % 2 == 0 ? 440 : REST_PITCH), static_cast<uint16_t>(10 + i % 7)});
+  std::vector<uint8_t> ended = encode_notes(song);
+  const std::vector<uint8_t> after = encode_notes(Notes{{0xFFFF, 0}, {440, 10}});
+  ended.insert(ended.end(), after.begin(), after.end());
+  const std::string play = play_string_write(song).text;
+  struct Case {
+    const char* what;
+    SongFormat format;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"song file", SongFormat::UNKNOWN, encode_notes(song)},
+      {"song file ended by a pitch word 0xFFFF", SongFormat::UNKNOWN, ended},
+      {"PLAY string", SongFormat::PLAY, bytes_of(play)},
+      {"MIDI file", SongFormat::MIDI, midi_write(song, SongTiming{}).bytes},
+  };
+  for (const Case& c : cases) {
+    ReadOptions whole;
+    whole.max_notes = 100000;
+    const ReadNotes all = read_notes(c.format, c.bytes, whole);
+    ASSERT_TRUE(all.error.empty()) << c.what << ": " << all.error;
+    ASSERT_GT(all.notes.size(), 4095u) << c.what;
+    EXPECT_FALSE(all.cut) << c.what;
+    const ReadNotes kept = read_notes(c.format, c.bytes, ReadOptions{});
+    ASSERT_TRUE(kept.error.empty()) << c.what << ": " << kept.error;
+    EXPECT_TRUE(kept.cut) << c.what;
+    EXPECT_EQ(kept.notes, Notes(all.notes.begin(), all.notes.begin() + 4095)) << c.what;
+    EXPECT_EQ(kept.in_input, all.notes.size()) << c.what;
+  }
+}
+
+// A fault past the notes a song holds loses none of them; the whole is
+// then not counted.
+TEST(InterchangeRead, AFaultPastTheNotesKeptKeepsThemUncounted) {
+  std::string text = "T255 L64 ";
+  for (int i = 0; i < 3000; ++i) text += "C D ";
+  const ReadNotes read = read_notes(SongFormat::PLAY, bytes_of(text + "H"), ReadOptions{});
+  ASSERT_TRUE(read.error.empty()) << read.error;
+  EXPECT_TRUE(read.cut);
+  EXPECT_EQ(read.notes.size(), 4095u);
+  EXPECT_EQ(read.in_input, 0u);
+  EXPECT_FALSE(read_notes(SongFormat::PLAY, bytes_of("C D H"), ReadOptions{}).error.empty());
 }
 
 // A file is read with what it is: the format its bytes show over its name,
