@@ -112,6 +112,7 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
     }
   }
   devices = Devices{};
+  const bool played_in_silence = speaker->silence_told;
   speaker.reset();  // the last sound plays out while the screen still shows
   screen = ScreenDevices{};
   // What the screen said has gone with the terminal's alternate screen:
@@ -122,5 +123,8 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
   if (!ending.song_kept.empty()) {
     std::fprintf(stderr, "%s: %s\n", profile.program_name, visible_text(ending.song_kept).c_str());
   }
+  // Said on the screen once; said again where it stays, for a user who
+  // heard nothing (over ssh, on a machine without sound).
+  if (played_in_silence) std::fprintf(stderr, "%s: no sound device: the notes played in silence\n", profile.program_name);
   return audio_leave(code);
 }

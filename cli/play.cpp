@@ -18,6 +18,11 @@ namespace {
 // on (the synthesiser joins pieces of one pitch into one tone).
 constexpr uint16_t PIECE_TICKS = 2;
 constexpr std::chrono::milliseconds REDRAW_EVERY{100};  // at most 10 times a second
+// Nothing but an ending (which stops the sound at once) interrupts the
+// playing, so the speaker is fed half a second ahead: a machine too busy to
+// run the program for a moment does not break the sound.
+constexpr uint16_t FEED_AHEAD_TICKS = 50;
+constexpr const char* NO_SOUND_LINE = "staverly: no sound device: playing in silence\n";
 
 void write_text(const std::string& text) {
   size_t done = 0;
@@ -67,6 +72,26 @@ class StatusLine {
   std::chrono::steady_clock::time_point drawn_at_{};
 };
 
+// The note sounding `at` ticks into the song, followed as the song goes on
+// (and from its start again when it loops).
+class Heard {
+ public:
+  explicit Heard(const Notes& notes) : notes_(notes) {}
+  size_t index_at(uint64_t at) {
+    if (at < start_) {
+      index_ = 0;
+      start_ = 0;
+    }
+    while (index_ + 1 < notes_.size() && start_ + notes_[index_].ticks <= at) start_ += notes_[index_++].ticks;
+    return index_;
+  }
+
+ private:
+  const Notes& notes_;
+  size_t index_ = 0;
+  uint64_t start_ = 0;
+};
+
 }  // namespace
 
 int cli_play(const Notes& notes, bool loop, SpeakerOpener open_speaker) {
@@ -78,14 +103,29 @@ int cli_play(const Notes& notes, bool loop, SpeakerOpener open_speaker) {
   StatusLine status;
   try {
     std::unique_ptr<Speaker> speaker = open_speaker();
+    const uint16_t ahead = speaker->feed_ahead(FEED_AHEAD_TICKS);
+    uint64_t elapsed = 0;  // handed to the speaker, over every pass of a loop
+    Heard heard(notes);
     do {
-      uint64_t elapsed = 0;
       for (size_t i = 0; i < notes.size(); ++i) {
         const Note& note = notes[i];
         for (uint16_t left = note.ticks; left > 0;) {
-          if (status.due()) status.draw(status_text(elapsed, total, i, notes.size(), note));
+          if (status.due()) {
+            // What is sounding now: the speaker runs ahead of it.
+            const uint64_t lead = speaker->silent() ? 0 : ahead;
+            const uint64_t at = (elapsed > lead ? elapsed - lead : 0) % total;
+            const size_t now = heard.index_at(at);
+            status.draw(status_text(at, total, now, notes.size(), notes[now]));
+          }
           const uint16_t piece = std::min(left, PIECE_TICKS);
           speaker->tone(note.freq_hz, piece);
+          if (!speaker->silence_told && speaker->silent()) {
+            // Heard nothing: said at once, on a line of its own above the
+            // status line.
+            speaker->silence_told = true;
+            status.clear();
+            write_text(NO_SOUND_LINE);
+          }
           left = static_cast<uint16_t>(left - piece);
           elapsed += piece;
         }

@@ -19,3 +19,9 @@ set_target_properties(sound-log PROPERTIES PREFIX "")
 # The stave drawn from a long song, and its scroll steps, in the process.
 add_executable(song-view-bench bench/song_view_bench.cpp)
 target_link_libraries(song-view-bench PRIVATE staverly_logic)
+
+# A sound device paced at real time that listens for dropouts.
+add_library(paced-sink MODULE bench/shims/paced_sink.cpp)
+target_include_directories(paced-sink PRIVATE ${SDL2_INCLUDE_DIRS})
+target_link_libraries(paced-sink PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+set_target_properties(paced-sink PROPERTIES PREFIX "")

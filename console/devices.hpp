@@ -61,6 +61,23 @@ class Speaker {
   // ready now, without waiting, so that the first note finds it so. Before
   // this or the first tone, a speaker loads and opens nothing.
   virtual void prepare() {}
+  // Playing that nothing but an ending interrupts (an ending stops the sound
+  // at once): tone() may return as early as `ticks` before its tone has
+  // sounded, so that a machine too busy to run the program for that long
+  // does not break the sound. Playing the user interacts with keeps the
+  // speaker's own short lead. Returns the ticks it may run ahead (0 for a
+  // speaker that keeps each tone's time itself).
+  virtual uint16_t feed_ahead(uint16_t ticks) {
+    (void)ticks;
+    return 0;
+  }
+  // Whether the speaker has found that it has no sound device (none could
+  // be opened, or the one open stopped taking sound): its tones keep their
+  // time in silence from then on.
+  virtual bool silent() { return false; }
+  // Whether the program has told the user so: once, with the speaker of
+  // its run.
+  bool silence_told = false;
 };
 
 // No keyboard: no key is ever waiting, and waiting for one ends the program

@@ -365,6 +365,9 @@ void clear_modifiers() {
 }
 
 void editor_run(EditorStart start) {
+  // A note played in silence for want of a sound device says so on the
+  // status row, once.
+  SilenceNoticeAt no_sound(status_show_no_sound);
   // Esc discards the song and starts a fresh editor on a new one; the
   // fresh editor's Q ends them all at once.
   for (;;) {

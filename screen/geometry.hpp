@@ -5,8 +5,8 @@
 // other file writes a row or column of the editor screen.
 //
 //   rows 0-2, columns 0-10   the selection indicator         indicator.hpp
-//   row 0 from column 11     the status row: the block field  status_row.hpp
-//                            and the count
+//   row 0 from column 11     the status row: "No sound", the  status_row.hpp
+//                            block field and the count
 //   rows 1-17                the stave area: notes from row   stave.hpp
 //                            2 (the mark's highest) to row
 //                            17, stems and flags a row above
@@ -65,6 +65,9 @@ inline constexpr int16_t INDICATOR_MODIFIER_ROW = 2;
 // --- The status row --------------------------------------------------------
 
 inline constexpr int16_t STATUS_ROW = 0;
+// "No sound", once in a run, when the speaker has no sound device: between
+// the selection indicator and the block field, where nothing else is drawn.
+inline constexpr int16_t STATUS_SOUND_COL = 12;
 // The block field: "Define start N", "end N" and the block's refusals.
 inline constexpr int16_t STATUS_BLOCK_LEFT_COL = 20;
 inline constexpr int16_t STATUS_BLOCK_TEXT_COL = 22;

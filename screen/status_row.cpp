@@ -50,3 +50,8 @@ void status_entry_note(const std::string& text) {
   con_goto(STATUS_ROW, STATUS_ENTRY_NOTE_COL);
   con_puts(text.c_str());
 }
+
+void status_show_no_sound() {
+  con_goto(STATUS_ROW, STATUS_SOUND_COL);
+  con_puts("No sound");
+}

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The status row of the editor screen, row 0 right of the selection
-// indicator: the block field and the count of entries.
+// indicator: "No sound", the block field and the count of entries.
 #include <string>
 
 // "count=N" after an entry or a block change.
@@ -29,3 +29,7 @@ void status_block_end(int end);
 // The exact pitch and length of the entry under the mark, or the field
 // blanked for "".
 void status_entry_note(const std::string& text);
+
+// "No sound": the speaker has no sound device and the notes keep their time
+// in silence. Said once in a run; nothing else writes its columns.
+void status_show_no_sound();

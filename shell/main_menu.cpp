@@ -51,6 +51,17 @@ void show_suspend_hint() {
   con_goto(17, 49);
 }
 
+// The menus, the song list and the edit menu leave the screen's last row
+// empty: a song played there in silence for want of a sound device says so
+// there, once.
+constexpr int16_t NO_SOUND_ROW = 24;
+constexpr int16_t NO_SOUND_COL = 5;
+
+void show_no_sound_below() {
+  con_goto(NO_SOUND_ROW, NO_SOUND_COL);
+  con_puts("No sound device: the notes play in silence");
+}
+
 void play_loop() {
   devices.speaker->prepare();  // ready by the time a name is typed
   song_catalogue();
@@ -76,6 +87,7 @@ void obtain_help_images() {
 }  // namespace
 
 void main_menu(const SongToOpen* song) {
+  SilenceNoticeAt no_sound(show_no_sound_below);  // the editor has its own place
   if (build_profile->has_help) obtain_help_images();
   if (song != nullptr) {
     // As after "Create a song": the editor on the song, then the song plays.

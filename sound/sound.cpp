@@ -63,9 +63,41 @@ uint16_t note_frequency(int16_t row, int16_t sharp, int16_t flat) {
   return pitch_of(row, sharp, flat, bass_clef != 0, octave_factor);
 }
 
+namespace {
+
+SilenceNotice silence_notice = nullptr;
+
+// Draws the notice the first time the speaker is found silent; true when it
+// was drawn now.
+bool tell_silence_once() {
+  Speaker& speaker = *devices.speaker;
+  if (speaker.silence_told || silence_notice == nullptr || !speaker.silent()) return false;
+  speaker.silence_told = true;
+  // Where the next character would go, and what the screen's own code
+  // writes next, stay as they were.
+  Screen& screen = con_screen();
+  const int16_t row = screen.cursor_row;
+  const int16_t col = screen.cursor_col;
+  silence_notice();
+  con_goto(row, col);
+  return true;
+}
+
+}  // namespace
+
+SilenceNotice sound_silence_notice(SilenceNotice show) {
+  const SilenceNotice before = silence_notice;
+  silence_notice = show;
+  return before;
+}
+
 void play_tone(uint16_t freq_hz, uint16_t duration_ticks) {
+  tell_silence_once();
   con_present();
   devices.speaker->tone(freq_hz, duration_ticks);
+  // Found out while the tone was asked for (a device that would not open in
+  // time): told as soon as its time has passed.
+  if (tell_silence_once()) con_present();
 }
 
 bool play_tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)()) {
@@ -80,11 +112,31 @@ bool play_tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_goin
 }
 
 bool play_tone_of_playback(uint16_t freq_hz, uint16_t duration_ticks) {
+  tell_silence_once();
   con_present();
-  return devices.speaker->tone_while(freq_hz, duration_ticks, [] { return !con_stop_key_typed(); });
+  const bool played = devices.speaker->tone_while(freq_hz, duration_ticks, [] { return !con_stop_key_typed(); });
+  if (tell_silence_once()) con_present();
+  return played;
 }
 
+namespace {
+
+// A whole song is fed to the speaker this far ahead of its sound (100 ms),
+// so that a busy machine holding the program back for a moment does not
+// break it; a key's note keeps the speaker's short lead.
+constexpr uint16_t SONG_FEED_AHEAD_TICKS = 10;
+
+struct FedAhead {
+  explicit FedAhead(uint16_t ticks) { devices.speaker->feed_ahead(ticks); }
+  ~FedAhead() { devices.speaker->feed_ahead(0); }
+  FedAhead(const FedAhead&) = delete;
+  FedAhead& operator=(const FedAhead&) = delete;
+};
+
+}  // namespace
+
 void play_song() {
+  FedAhead ahead(SONG_FEED_AHEAD_TICKS);
   // The notes as the song door gives them: up to song_count, ending before
   // an entry that does not play.
   for (const Note& note : song_notes()) {

@@ -20,6 +20,26 @@ void play_tone(uint16_t freq_hz, uint16_t duration_ticks);
 // Returns whether the tone sounded to its end. Pieces of one frequency follow
 // one another as one unbroken tone.
 bool play_tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)());
+// Where the screen showing tells the user, once in a run, that the speaker
+// has no sound device: drawn at the first tone kept in silence for want of
+// one, before its time passes, in a place nothing else uses at that moment.
+// A screen puts its own place in while it shows (SilenceNoticeAt); with none,
+// nothing is drawn.
+using SilenceNotice = void (*)();
+// Sets the place; returns the one it replaces. Once shown, the speaker's
+// silence_told is set (the program says it again once its screen has gone).
+SilenceNotice sound_silence_notice(SilenceNotice show);
+// The notice's place while one screen shows, the one before put back after.
+class SilenceNoticeAt {
+ public:
+  explicit SilenceNoticeAt(SilenceNotice show) : before_(sound_silence_notice(show)) {}
+  ~SilenceNoticeAt() { sound_silence_notice(before_); }
+  SilenceNoticeAt(const SilenceNoticeAt&) = delete;
+  SilenceNoticeAt& operator=(const SilenceNoticeAt&) = delete;
+
+ private:
+  SilenceNotice before_;
+};
 // The frequency of stave row 1-17 with its accidentals, in the current clef
 // and octave.
 uint16_t note_frequency(int16_t row, int16_t sharp, int16_t flat);

@@ -24,9 +24,11 @@ namespace {
 // device runs dry even when the program waits a few milliseconds for the
 // processor.
 constexpr int64_t QUEUE_AHEAD_FRAMES = 512;
-// So a tone, a tick at least, never finds the queue full: no more than three
-// wait at once.
-static_assert(QUEUE_AHEAD_FRAMES / SYNTH_FRAMES_PER_TICK + 2 < ToneQueue::CAPACITY);
+// The most that feed_ahead() lets tone() run ahead of the sound: half a
+// second, far longer than a busy machine holds a program back.
+constexpr int64_t FEED_AHEAD_MOST_FRAMES = 50 * SYNTH_FRAMES_PER_TICK;
+// So a tone, a tick at least, never finds the queue full.
+static_assert(FEED_AHEAD_MOST_FRAMES / SYNTH_FRAMES_PER_TICK + 2 < ToneQueue::CAPACITY);
 // Frames handed to the device after the last tone before it is closed at the
 // end: the fade-out and what the device itself still holds get played.
 constexpr uint64_t CLOSING_FRAMES = 2048;
@@ -54,6 +56,11 @@ class SdlSpeaker final : public DeviceSpeaker {
   // drops what is left of it, faded out.
   bool tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)()) override {
     return sound(freq_hz, duration_ticks, keep_going);
+  }
+  bool silent() override;
+  uint16_t feed_ahead(uint16_t ticks) override {
+    ahead_ = std::clamp<int64_t>(int64_t{ticks} * SYNTH_FRAMES_PER_TICK, QUEUE_AHEAD_FRAMES, FEED_AHEAD_MOST_FRAMES);
+    return static_cast<uint16_t>(ahead_ / SYNTH_FRAMES_PER_TICK);
   }
 
   // Opens the device now and waits for it; false when none opens.
@@ -83,6 +90,7 @@ class SdlSpeaker final : public DeviceSpeaker {
 
   std::shared_ptr<DeviceLink> link_;
   std::unique_ptr<Speaker> after_device_;  // keeps the time without a device
+  int64_t ahead_ = QUEUE_AHEAD_FRAMES;     // what tone() leaves queued when it returns
 };
 
 void SdlSpeaker::ask_open(std::unique_lock<std::mutex>&) {
@@ -193,10 +201,9 @@ bool SdlSpeaker::sound(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_go
   Outcome outcome = wait_for_open(lock);
   if (outcome == Outcome::played) {
     const int64_t frames = static_cast<int64_t>(duration_ticks) * SYNTH_FRAMES_PER_TICK;
-    // Never full (see QUEUE_AHEAD_FRAMES); were it so, the device is not
+    // Never full (see FEED_AHEAD_MOST_FRAMES); were it so, the device is not
     // taking sound.
-    outcome =
-        link.feed.queue.push(freq_hz, frames) ? wait_for_device(lock, QUEUE_AHEAD_FRAMES, keep_going) : Outcome::gone;
+    outcome = link.feed.queue.push(freq_hz, frames) ? wait_for_device(lock, ahead_, keep_going) : Outcome::gone;
     if (outcome == Outcome::gone) {
       // What was queued is still owed as time, in silence, from when the
       // device last took sound: the time spent waiting for it since has
@@ -224,6 +231,11 @@ bool SdlSpeaker::sound(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_go
     after_device_->tone(freq_hz, duration_ticks);
   }
   return true;
+}
+
+bool SdlSpeaker::silent() {
+  std::lock_guard lock(link_->mutex);
+  return link_->state == DeviceState::none;
 }
 
 SdlSpeaker::~SdlSpeaker() {
@@ -281,7 +293,7 @@ void SdlSpeaker::stop_device() {
 DeviceStatus SdlSpeaker::status() {
   std::lock_guard lock(link_->mutex);
   return DeviceStatus{link_->state == DeviceState::open, link_->buffer_frames(), link_->feed.buffers_since_open,
-                      link_->feed.late_since_open};
+                      link_->feed.late_since_open, link_->feed.queue.frames_left()};
 }
 
 }  // namespace

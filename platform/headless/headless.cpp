@@ -58,6 +58,7 @@ bool ScriptKeyboard::finished() {
 
 void RecordingSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) {
   tones.push_back(Tone{freq_hz, duration_ticks});
+  aheads.push_back(ahead);
   if (after_tone) after_tone(tones.size());
 }
 

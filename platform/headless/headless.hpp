@@ -2,6 +2,7 @@
 #pragma once
 // Headless devices for tests and the fuzz driver: a memory display, a keyboard
 // fed from a script, and a speaker that records every tone and returns at once.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -61,6 +62,15 @@ class RecordingSpeaker : public Speaker {
   // in after_tone comes while the tone sounds.
   bool tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)()) override;
   void prepare() override { prepared.push_back(tones.size()); }
+  bool silent() override { return without_device; }
+  uint16_t feed_ahead(uint16_t ticks) override {
+    ahead = ticks;
+    return ticks;
+  }
+  uint16_t ahead = 0;           // as asked by feed_ahead
+  std::vector<uint16_t> aheads;  // of each tone: how far ahead it was fed
+  // As a speaker that found no sound device: its tones are silent.
+  std::atomic<bool> without_device{false};
   std::vector<Tone> tones;
   std::vector<size_t> prepared;  // each time it was asked to get ready: the tones sounded by then
   // Called on the program's thread after each tone with the number of tones

@@ -97,3 +97,38 @@ TEST_F(SoundReady, ASongOpenedAtStartReadiesItBeforeTheFirstKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole song is fed to the speaker ahead of its sound, so that a busy
+// machine does not break it; a key's note (an entry, the test note, a
+// block heard) keeps the short lead, so it is heard at once, also right
+// after a song.
+TEST_F(SoundReady, OnlyAWholeSongIsFedAhead) {
+  write_bytes("tune.sng", THREE_NOTES);
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* line;
+    std::vector<uint16_t> aheads;  // of each tone
+  };
+  const Case cases[] = {
+      {"the play loop", "2", "tune", {10, 10, 10}},
+      {"notes entered, heard, then the song played and a note after it",
+       "1 t <Enter> <Enter> 4 <Enter> 4 <Enter> 5 <Enter> <F5> + <Space> + P",
+       "S",
+       {0, 0, 0, 10, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s(text_profile);
+    s.keys(c.keys);
+    s.type_line(c.line);
+    s.keys("+");
+    std::vector<uint16_t> expected = c.aheads;
+    if (s.tones().size() > expected.size()) expected.push_back(0);  // the key after the song
+    EXPECT_EQ(s.tones_fed_ahead(), expected);
+  }
+}
+
+}  // namespace

@@ -33,6 +33,8 @@ class Session {
 
   const std::vector<Tone>& tones() const { return speaker_.tones; }
   const std::vector<size_t>& prepared() const { return speaker_.prepared; }
+  RecordingSpeaker& speaker() { return speaker_; }
+  const std::vector<uint16_t>& tones_fed_ahead() const { return speaker_.aheads; }
   std::string text_at(int row, int col, int length) const;  // raw cp437 bytes
   std::string row_text(int row) const;                       // the row without trailing blanks
   uint8_t char_at(int row, int col) const;

@@ -292,6 +292,38 @@ TEST(SoundDeviceLate, ADeviceThatRanDryIsOpenedWithLargerBuffersNextTime) {
   ::unsetenv("SDL_AUDIODRIVER");
 }
 
+// Playing that only an ending interrupts feeds the device further ahead: a
+// tone returns with up to that much of it still to play, so that a program
+// held back by a busy machine for a moment finds the device still fed. Other
+// playing keeps the short lead, and the lead has a ceiling.
+TEST(SoundDeviceFed, ATonesReturnLeavesWhatWasAskedQueued) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  struct Case {
+    uint16_t asked;     // ticks, 0: not asked
+    uint16_t granted;   // ticks
+    int64_t most_left;  // frames queued at the tone's return, at most
+    int64_t least_left;  // and at least (unless held back for longer than the lead)
+  };
+  const Case cases[] = {
+      {0, 1, 512, 0},
+      {30, 30, 30 * SYNTH_FRAMES_PER_TICK, 512},
+      {400, 50, 50 * SYNTH_FRAMES_PER_TICK, 30 * SYNTH_FRAMES_PER_TICK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    std::unique_ptr<DeviceSpeaker> speaker = audio_open_device();
+    if (!speaker) GTEST_SKIP() << "SDL has no dummy sound driver here";
+    if (c.asked != 0) {
+      EXPECT_EQ(speaker->feed_ahead(c.asked), c.granted);
+    }
+    speaker->tone(440, 100);
+    const int64_t left = audio_device_status(*speaker).queued_frames;
+    EXPECT_LE(left, c.most_left);
+    EXPECT_GT(left, c.least_left);
+  }
+  ::unsetenv("SDL_AUDIODRIVER");
+}
+
 // A callback late once in a long while is the machine pausing for a moment,
 // which larger buffers would not hide: the device keeps its short buffers.
 TEST(SoundDeviceLate, ADeviceLateOnceInALongWhileKeepsItsShortBuffers) {

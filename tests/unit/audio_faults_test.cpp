@@ -54,8 +54,10 @@ TEST_F(SoundWithoutADevice, TheSilentSpeakerTakesItsPlaceAndKeepsTheTime) {
   ::dup2(errors, STDERR_FILENO);
   std::unique_ptr<DeviceSpeaker> device = audio_open_device();
   std::unique_ptr<DeviceSpeaker> speaker = audio_open();
+  const bool silent_before = speaker->silent();  // nothing of the device tried yet
   const auto start = std::chrono::steady_clock::now();
   speaker->tone(440, 5);
+  const bool silent_after = speaker->silent();
   speaker->tone(30000, 3);  // a rest
   speaker->tone(523, 0);    // nothing
   speaker->tone(0, 2);
@@ -70,6 +72,8 @@ TEST_F(SoundWithoutADevice, TheSilentSpeakerTakesItsPlaceAndKeepsTheTime) {
 
   EXPECT_EQ(device, nullptr);
   EXPECT_FALSE(opened);
+  EXPECT_FALSE(silent_before);
+  EXPECT_TRUE(silent_after);
   EXPECT_EQ(written, 0);
   EXPECT_GE(took, std::chrono::milliseconds(100));
 }

@@ -26,5 +26,6 @@ struct DeviceStatus {
   // those asked for more than a buffer late.
   uint64_t buffers = 0;
   uint64_t late_buffers = 0;
+  int64_t queued_frames = 0;  // handed to the speaker and not yet to the device
 };
 DeviceStatus audio_device_status(DeviceSpeaker& speaker);

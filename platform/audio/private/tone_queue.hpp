@@ -13,9 +13,9 @@
 class ToneQueue {
  public:
   // Tones waiting at once. The speaker queues a tone and then waits until
-  // only a few milliseconds of sound are left, and a tone lasts at least a
-  // tick: two or three tones wait at most.
-  static constexpr int CAPACITY = 16;
+  // only a few milliseconds of sound are left (at most half a second, when
+  // it feeds far ahead), and a tone lasts at least a tick.
+  static constexpr int CAPACITY = 64;
 
   // --- The speaker's side ---
   // Queues a tone of `frames` frames (more than 0); false when CAPACITY tones
