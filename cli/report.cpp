@@ -84,9 +84,10 @@ std::string on_the_stave(const Note& note, const PitchRows& rows, int16_t whole_
 
 std::vector<std::string> info_notes(const Notes& entries, const StaveSetup& setup) {
   const auto whole_ticks = static_cast<int16_t>(setup.beats_per_whole * tempo_table[setup.tempo]);
-  std::vector<std::string> lines{format("on the stave: %s clef, %d beats a whole note, tempo %d%s",
+  std::vector<std::string> lines{format("on the stave: %s clef, %d beats a whole note, tempo %d (%u beats a minute%s)",
                                         setup.bass_clef ? "bass" : "treble", setup.beats_per_whole, setup.tempo,
-                                        setup.tempo_suggested ? " (as the lengths suggest)" : ""),
+                                        tempo_beats_per_minute(setup.tempo),
+                                        setup.tempo_suggested ? ", as the lengths suggest" : ""),
                                  "index     Hz  note             ticks        ms  on the stave"};
   const PitchRows rows(setup.bass_clef, 1.0f, HIGHEST_ROW, LOWEST_ROW);
   for (size_t i = 0; i < entries.size(); ++i) {

@@ -197,7 +197,7 @@ class FilesTest(unittest.TestCase):
             "tune.sng: 2 notes, 1 rest, 0:01.05 (105 ticks)",
             "lowest E4 (330 Hz), highest F5 (700 Hz)",
             "playback stops at entry 3 (pitch 6682); 2 entries after it not played",
-            "on the stave: treble clef, 4 beats a whole note, tempo 5 (as the lengths suggest)",
+            "on the stave: treble clef, 4 beats a whole note, tempo 5 (100 beats a minute, as the lengths suggest)",
             "index     Hz  note             ticks        ms  on the stave",
             "    0    330  E4 +2 cents         60       600  quarter",
             "    1  30000  rest                30       300  eighth rest",
@@ -210,7 +210,7 @@ class FilesTest(unittest.TestCase):
             write(os.path.join(work, "tune.sng"), song_bytes([(165, 60), (98, 60)]))
             lines = staverly("info", "tune.sng", "--notes", "--clef", "bass", "--beats", "2", "--tempo", "5",
                              cwd=work).stdout.decode().splitlines()
-        self.assertEqual(lines[-3:], ["on the stave: bass clef, 2 beats a whole note, tempo 5",
+        self.assertEqual(lines[-3:], ["on the stave: bass clef, 2 beats a whole note, tempo 5 (100 beats a minute)",
                                       "index     Hz  note             ticks        ms  on the stave",
                                       "    0    165  E3 +2 cents         60       600  half",
                                       "    1     98  G2                  60       600  half"][-3:])
