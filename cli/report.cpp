@@ -98,6 +98,15 @@ std::vector<std::string> info_notes(const Notes& entries, const StaveSetup& setu
   return lines;
 }
 
+std::string file_tempo_text(double quarters_per_minute) {
+  // Whole numbers as such, others to a tenth ("62.5").
+  const double tenths = std::round(quarters_per_minute * 10.0);
+  const std::string figure = std::fmod(tenths, 10.0) == 0 ? format("%.0f", tenths / 10.0) : format("%.1f", tenths / 10.0);
+  const int16_t nearest = tempo_nearest(quarters_per_minute);
+  return format("%s quarter notes a minute at the first note, nearest tempo %d (%u beats a minute at 4 beats a whole note)",
+                figure.c_str(), nearest, tempo_beats_per_minute(nearest));
+}
+
 std::string status_text(uint64_t elapsed_ticks, uint64_t total_ticks, size_t index, size_t count, const Note& note) {
   std::string pitch = note.freq_hz == REST_PITCH ? "rest"
                       : synth_audible(note.freq_hz) ? format("%s %u Hz", note_name(note.freq_hz).c_str(), note.freq_hz)

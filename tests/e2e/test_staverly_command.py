@@ -78,8 +78,10 @@ class FilesTest(unittest.TestCase):
             result = staverly("import", "tune.mid", "back.sng", cwd=work)
             self.assertEqual(result.returncode, 0, result.stderr)
             rests = sum(1 for hz, _ in notes if hz == REST)
+            # The song's own MIDI file keeps the editors' tempo 5.
             self.assertEqual(result.stderr.decode(), "staverly: tune.mid: track 1, channel 1: %d notes, %d rests\n"
-                             % (len(notes) - rests, rests))
+                             "staverly: tune.mid: 100 quarter notes a minute at the first note, nearest tempo 5 "
+                             "(100 beats a minute at 4 beats a whole note)\n" % (len(notes) - rests, rests))
             self.assertEqual(read(os.path.join(work, "back.sng")), song_bytes(notes))
 
     def test_sng_to_play_to_sng_keeps_pitches_and_every_length_within_a_tick(self):
@@ -140,8 +142,11 @@ class FilesTest(unittest.TestCase):
             midi.save(os.path.join(work, "made.mid"))
             result = staverly("import", "made.mid", "made.sng", cwd=work)
             self.assertEqual(result.returncode, 0, result.stderr)
+            # The tempo named is the one the first note starts under, not the halved one after it.
             self.assertEqual(result.stderr.decode(), "staverly: made.mid: track 2, channel 3: 4 notes, 1 rest\n"
-                             "staverly: made.mid: also in the file: track 3, channel 1 (1 note); --track and --channel choose\n")
+                             "staverly: made.mid: also in the file: track 3, channel 1 (1 note); --track and --channel choose\n"
+                             "staverly: made.mid: 120 quarter notes a minute at the first note, nearest tempo 6 "
+                             "(115 beats a minute at 4 beats a whole note)\n")
             self.assertEqual(song_notes(read(os.path.join(work, "made.sng"))),
                              [(262, 50), (392, 50), (330, 50), (REST, 50), (466, 100)])
             # The bass line when asked for, an octave up.
@@ -424,7 +429,9 @@ class InputsAndOutputsTest(unittest.TestCase):
             self.assertEqual(song_notes(read(os.path.join(work, "tune.sng"))), [(440, 25), (494, 25)])
             # A MIDI file on standard input is read as one, for import and export alike.
             piped = staverly("import", "-", "piped.sng", cwd=work, stdin=midi)
-            self.assertEqual((piped.returncode, piped.stderr.decode()), (0, "staverly: -: track 2, channel 1: 3 notes, 1 rest\n"))
+            self.assertEqual((piped.returncode, piped.stderr.decode()), (0, "staverly: -: track 2, channel 1: 3 notes, 1 rest\n"
+                                                                            "staverly: -: 120 quarter notes a minute at the first note, "
+                                                                            "nearest tempo 6 (115 beats a minute at 4 beats a whole note)\n"))
             self.assertEqual(song_notes(read(os.path.join(work, "piped.sng"))), THEME_NOTES)
             self.assertEqual(staverly("export", "-", "piped.mid", cwd=work, stdin=midi).returncode, 0)
             self.assertEqual(staverly("import", "piped.mid", "piped2.sng", cwd=work).returncode, 0)

@@ -121,6 +121,16 @@ TEST(CliReport, InfoNamesTheTempoInBeatsAMinute) {
   for (const Case& c : cases) EXPECT_EQ(info_notes({}, c.setup).at(0), c.line);
 }
 
+TEST(CliReport, AFilesTempoAndTheNearestDigit) {
+  const std::pair<double, const char*> cases[] = {
+      {120, "120 quarter notes a minute at the first note, nearest tempo 6 (115 beats a minute at 4 beats a whole note)"},
+      {62.5, "62.5 quarter notes a minute at the first note, nearest tempo 1 (63 beats a minute at 4 beats a whole note)"},
+      {60e6 / 600001, "100 quarter notes a minute at the first note, nearest tempo 5 (100 beats a minute at 4 beats a whole note)"},
+      {20, "20 quarter notes a minute at the first note, nearest tempo 0 (60 beats a minute at 4 beats a whole note)"},
+  };
+  for (const auto& [per_minute, text] : cases) EXPECT_EQ(file_tempo_text(per_minute), text) << per_minute;
+}
+
 TEST(CliReport, InfoCountsWhatPlaysAndSaysWherePlaybackStops) {
   const Notes entries = {{330, 60}, {REST_PITCH, 30}, {700, 15}, {25000, 5}, {0x1A1A, 60}, {440, 60}};
   EXPECT_EQ(info_summary(entries, 4), (std::vector<std::string>{
