@@ -34,6 +34,7 @@
 #include "songfile/disk.hpp"
 #include "songfile/format.hpp"
 #include "state/notes.hpp"
+#include "state/version.hpp"
 
 namespace {
 
@@ -528,7 +529,7 @@ int cli_run(int argc, char** argv, const BuildProfile& profile, SpeakerOpener op
     return flush_output();
   }
   if (args.version) {
-    std::printf("%s %s\n", PROGRAM, STAVERLY_VERSION);
+    std::fputs(version_text(PROGRAM).c_str(), stdout);
     return flush_output();
   }
   if (args.command == "info") return run_info(args);

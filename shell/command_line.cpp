@@ -11,6 +11,7 @@
 
 #include "console/visible_text.hpp"
 #include "songfile/recovery.hpp"
+#include "state/version.hpp"
 
 namespace {
 
@@ -37,7 +38,7 @@ constexpr Option OPTIONS[] = {
      [](const BuildProfile& profile, EditorCommand& command) { answer(command, help_text(profile)); }},
     {"--version", "", "show the name and version and exit",
      [](const BuildProfile& profile, EditorCommand& command) {
-       answer(command, std::string(profile.program_name) + " " + STAVERLY_VERSION + "\n");
+       answer(command, version_text(profile.program_name));
      }},
     {"--recover", "", "list the songs kept when ended from outside, and exit",
      [](const BuildProfile& profile, EditorCommand& command) { list_recovered_songs(profile, command); }},

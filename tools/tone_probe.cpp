@@ -16,6 +16,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/audio/private/device_hooks.hpp"
 #include "shell/command_line.hpp"
+#include "state/version.hpp"
 
 namespace {
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (option == "--version") {
-      std::printf("staverly-tone-probe %s\n", STAVERLY_VERSION);
+      std::fputs(version_text("staverly-tone-probe").c_str(), stdout);
       return 0;
     }
     if (option != "--device") return refuse("unknown option '" + option + "'");

@@ -40,7 +40,8 @@ class CommandLineTest(unittest.TestCase):
                     self.assertFalse(os.path.exists(self.sound_file), "the sound device was opened")
                     text = output.decode().replace("\r\n", "\n")
                     if option == "--version":
-                        self.assertRegex(text, r"^%s [0-9]+\.[0-9]+\.[0-9]+\n$" % name)
+                        self.assertRegex(text, r"^%s [0-9]+\.[0-9]+\.[0-9]+\nCopyright \(C\) 2026 the Staverly authors\n"
+                                               r"License MIT: <https://opensource.org/licenses/MIT>\n" % name)
                     else:
                         self.assertTrue(text.startswith("Usage: %s [OPTION] [SONG.sng]\n" % name), text)
 

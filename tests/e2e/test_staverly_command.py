@@ -220,7 +220,8 @@ class FilesTest(unittest.TestCase):
                                       "    0    165  E3 +2 cents         60       600  half",
                                       "    1     98  G2                  60       600  half"][-3:])
         version = staverly("--version")
-        self.assertRegex(version.stdout.decode(), r"^staverly \d+\.\d+\.\d+\n$")
+        self.assertRegex(version.stdout.decode(), r"^staverly \d+\.\d+\.\d+\nCopyright \(C\) 2026 the Staverly authors\n"
+                                                  r"License MIT: <https://opensource.org/licenses/MIT>\n")
         help_text = staverly("--help").stdout.decode()
         # The manual as the build fills it in (version and date), beside the programs.
         manual_path = os.path.join(os.path.dirname(PROGRAMS["staverly"]), "man", "staverly.1")

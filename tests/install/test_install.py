@@ -23,6 +23,12 @@ ARGS = None  # --cmake, --build, --source, --version from the command line
 EDITORS = ("staverly-text", "staverly-graphics", "staverly-compact")
 PROGRAMS = ("staverly",) + EDITORS + ("staverly-tone-probe",)
 APPSTREAM_ID = "example.staverly.staverly"
+# What every program prints under its release with --version: the holder and
+# year of LICENSE and docs/copyright.
+VERSION_NOTICE = ("Copyright (C) 2026 the Staverly authors\n"
+                  "License MIT: <https://opensource.org/licenses/MIT>\n"
+                  "This is free software: you are free to change and redistribute it.\n"
+                  "There is NO WARRANTY, to the extent permitted by law.\n")
 
 
 def release_date():
@@ -93,8 +99,9 @@ class InstalledTest(unittest.TestCase):
         for program in PROGRAMS:
             with self.subTest(program=program):
                 proc = self.run_installed(program, "--version")
+                # The release, then the copyright and licence as free programs print them.
                 self.assertEqual((proc.returncode, proc.stdout, proc.stderr),
-                                 (0, "%s %s\n" % (program, ARGS.version), ""))
+                                 (0, "%s %s\n" % (program, ARGS.version) + VERSION_NOTICE, ""))
                 with gzip.open(self.path("share", "man", "man1", program + ".1.gz"), "rt") as f:
                     title = next(line for line in f if line.startswith(".TH"))
                 # Every manual names this version and the day it was made.

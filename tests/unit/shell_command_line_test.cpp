@@ -98,7 +98,12 @@ TEST(EditorCommandLine, EachWordIsAnsweredOrRefusedAndTheFirstAnswerCounts) {
           break;
         case VERSION:
           EXPECT_EQ(command.exit_code, 0);
-          EXPECT_EQ(command.to_stdout, name + " " + STAVERLY_VERSION + "\n");
+          EXPECT_EQ(command.to_stdout, name + " " + STAVERLY_VERSION +
+                                           "\n"
+                                           "Copyright (C) 2026 the Staverly authors\n"
+                                           "License MIT: <https://opensource.org/licenses/MIT>\n"
+                                           "This is free software: you are free to change and redistribute it.\n"
+                                           "There is NO WARRANTY, to the extent permitted by law.\n");
           EXPECT_TRUE(std::regex_match(STAVERLY_VERSION, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
           EXPECT_EQ(command.to_stderr, "");
           break;
