@@ -2,7 +2,7 @@
 # The two first commands on a fresh machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run run-graphics test test-sanitize build deps deps-build bench clean fuzz-loader package web serve-web
+.PHONY: run run-graphics test test-sanitize build deps deps-build bench clean fuzz-loader fuzz-abc package web serve-web
 
 # `make run` and `make run-graphics` install only what building needs and
 # build only their own program. A first configure leaves out the tests, which
@@ -73,6 +73,18 @@ fuzz-loader: deps
 	mkdir -p build/fuzz/loader-corpus build/fuzz/loader-findings
 	build/fuzz/loader-fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=20000 -print_final_stats=1 \
 	  -artifact_prefix=build/fuzz/loader-findings/ build/fuzz/loader-corpus tests/fuzz/corpus/loader
+
+# The ABC reader alone under libFuzzer, seeded with tests/fuzz/corpus/abc and
+# the words of tests/fuzz/abc.dict; an input read for more than ten seconds
+# is a finding too. Inputs it finds go to build/fuzz/abc-corpus, faults to
+# build/fuzz/abc-findings.
+fuzz-abc: deps
+	@command -v clang++ >/dev/null || { echo "fuzz-abc needs clang++ (apt-get install clang)"; exit 1; }
+	CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAVERLY_SANITIZE=ON -DSTAVERLY_FUZZ=ON >/dev/null
+	cmake --build build/fuzz --target abc-fuzz -j $(JOBS)
+	mkdir -p build/fuzz/abc-corpus build/fuzz/abc-findings
+	build/fuzz/abc-fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4000 -timeout=10 -print_final_stats=1 \
+	  -dict=tests/fuzz/abc.dict -artifact_prefix=build/fuzz/abc-findings/ build/fuzz/abc-corpus tests/fuzz/corpus/abc
 
 bench: build
 	bench/run

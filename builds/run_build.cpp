@@ -98,22 +98,12 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
     return 1;
   }
   devices = Devices{screen.keyboard, screen.display, speaker.get()};
-  int code = 0;
-  bool started = true;
-  try {
-    code = program_run(song ? &*song : nullptr);
-  } catch (const ProgramExit& e) {
-    code = e.code;
-  } catch (const NoteFontError& e) {
-    std::fprintf(stderr, "%s: %s\n", profile.program_name, e.what());
-    code = 1;
-    started = false;  // nothing was drawn: no window to show
-  }
-  // Ended from outside with changes unsaved: the song is kept first, and the
-  // user told where once the terminal is theirs again.
-  std::string recovery_line;
-  if (ended_from_outside(code)) recovery_line = recovery_message(song_recover(recovery_dir(), std::time(nullptr)));
-  if (started) {
+  // Every way out is taken there, and an ending that would lose the song
+  // (asked from outside, out of memory, a failure) keeps it first; the user
+  // is told where once the terminal is theirs again.
+  const ProgramEnding ending = program_run_to_end(song ? &*song : nullptr);
+  const int code = ending.code;
+  if (ending.screen_drawn) {
     try {
       con_present();
     } catch (const ProgramExit&) {
@@ -124,9 +114,13 @@ int run_build(const BuildProfile& profile, int argc, char** argv, ScreenOpener o
   devices = Devices{};
   speaker.reset();  // the last sound plays out while the screen still shows
   screen = ScreenDevices{};
-  // The screen that said so has gone with the terminal's alternate screen:
+  // What the screen said has gone with the terminal's alternate screen:
   // say it again where the user will see it.
-  if (code == NO_MEMORY_EXIT_CODE) std::fprintf(stderr, "%s: not enough memory\n", profile.program_name);
-  if (!recovery_line.empty()) std::fprintf(stderr, "%s: %s\n", profile.program_name, visible_text(recovery_line).c_str());
+  if (!ending.failure.empty()) {
+    std::fprintf(stderr, "%s: %s\n", profile.program_name, visible_text(ending.failure).c_str());
+  }
+  if (!ending.song_kept.empty()) {
+    std::fprintf(stderr, "%s: %s\n", profile.program_name, visible_text(ending.song_kept).c_str());
+  }
   return audio_leave(code);
 }

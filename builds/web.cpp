@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@
 #include "shell/shell.hpp"
 #include "songfile/recovery.hpp"
 #include "songfile/songfile.hpp"
-#include "state/state.hpp"
+#include "state/song.hpp"
 
 namespace {
 
@@ -38,8 +39,8 @@ class KeepsUnsavedSong final : public Keyboard {
   // Keeps the song as it is now (or nothing), then has the page store the
   // files that changed: the song kept, and songs saved or exported meanwhile.
   void keep() {
-    const bool unsaved = song_changed != 0 && song_count > 0;
-    std::vector<uint8_t> bytes = unsaved ? song_file_bytes() : std::vector<uint8_t>{};
+    const bool unsaved = song_changed != 0 && song_written_end() > 0;
+    std::vector<uint8_t> bytes = unsaved ? song_written_bytes() : std::vector<uint8_t>{};
     if (unsaved != kept_unsaved_ || bytes != kept_bytes_) {
       std::string earlier = kept_path_;
       kept_path_.clear();
@@ -78,19 +79,16 @@ int main() {
   PageSpeaker speaker;
   KeepsUnsavedSong keyboard(page_keys);
   devices = Devices{&keyboard, &display, &speaker};
-  int code = 0;
-  try {
-    code = program_run();
-  } catch (const ProgramExit& e) {
-    code = e.code;
-  }
-  con_present();
-  if (ended_from_outside(code)) {
+  // An ending asked from outside, or running out of memory, keeps the song
+  // as a closing tab would find it.
+  const ProgramEnding ending = program_run_to_end(nullptr, [&keyboard] {
     keyboard.keep();
-  } else if (code == 0) {
-    keyboard.forget();
-  }
+    return std::string{};
+  });
+  con_present();
+  if (ending.code == 0) keyboard.forget();
+  if (!ending.failure.empty()) std::fprintf(stderr, "staverly-text: %s\n", ending.failure.c_str());
   devices = Devices{};
-  page_program_ended(code);
-  return code;
+  page_program_ended(ending.code);
+  return ending.code;
 }

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
-# The song loader, the MIDI reader and the PLAY string reader under libFuzzer.
-# `make fuzz-loader` configures a build with clang and STAVERLY_FUZZ=ON; the
-# default build only replays the fuzzer's hand-made corpus through them as tests.
+# The song loader, the MIDI reader and the PLAY string reader under libFuzzer,
+# and the ABC reader under a fuzzer of its own. `make fuzz-loader` and `make
+# fuzz-abc` configure a build with clang and STAVERLY_FUZZ=ON; the default
+# build only replays the fuzzers' hand-made corpora through them as tests.
 set_source_files_properties(tests/unit/songfile_corpus_test.cpp PROPERTIES
-  COMPILE_DEFINITIONS "LOADER_CORPUS_DIR=\"${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/loader\"")
+  COMPILE_DEFINITIONS "LOADER_CORPUS_DIR=\"${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/loader\";ABC_CORPUS_DIR=\"${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/abc\"")
 
 option(STAVERLY_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 if(STAVERLY_FUZZ)
@@ -16,4 +17,8 @@ if(STAVERLY_FUZZ)
   target_link_libraries(loader-fuzz PRIVATE staverly_logic)
   target_compile_options(loader-fuzz PRIVATE -fsanitize=fuzzer)
   target_link_options(loader-fuzz PRIVATE -fsanitize=fuzzer)
+  add_executable(abc-fuzz tests/fuzz/abc_fuzz.cpp tests/support/interchange_check.cpp)
+  target_link_libraries(abc-fuzz PRIVATE staverly_logic)
+  target_compile_options(abc-fuzz PRIVATE -fsanitize=fuzzer)
+  target_link_options(abc-fuzz PRIVATE -fsanitize=fuzzer)
 endif()

@@ -74,6 +74,11 @@ void status_notice(const std::string& text) {
   con_goto(mark_row, mark_col);
 }
 
+void status_notice_clear() {
+  clear_refusal();
+  con_goto(mark_row, mark_col);
+}
+
 void block_set_start() {
   ask("Enter start count for defined block,", "or hit return for last note entered: ");
   int16_t answer = block_start;  // Enter alone keeps the earlier start

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/editor.hpp"
 
+#include <ctime>
 #include <iterator>
 
 #include "console/console.hpp"
@@ -9,6 +10,7 @@
 #include "editor/key_table.hpp"
 #include "editor/song_view.hpp"
 #include "editor/undo.hpp"
+#include "songfile/recovery.hpp"
 #include "sound/sound.hpp"
 #include "state/song.hpp"
 #include "screen/glyphs.hpp"
@@ -38,6 +40,8 @@ constexpr uint8_t REDRAW_KEY = 12;
 // over it; there the divider keys do nothing.
 constexpr int16_t ENTRY_COLS = 5;
 constexpr int16_t LAST_DIVIDER_COL = STAVE_SCROLL_FROM_COL - ENTRY_COLS - 1;
+// Said in the new editor while the song Esc discarded can be brought back.
+constexpr const char* DISCARDED_NOTICE = "Ctrl+Z brings back discarded song";
 
 struct ValueKey {
   uint8_t key;
@@ -175,6 +179,12 @@ void draw_divider() {
   if (mark_col > LAST_DIVIDER_COL) return;
   stave_redraw_mark();
   stave_draw_divider();
+  song_view_begin_at_mark();
+}
+
+void clear_stave() {
+  stave_clear();
+  song_view_begin_at_mark();
 }
 
 void change_octave() {
@@ -267,7 +277,7 @@ const EditorKey keys[] = {
     {{'q', 'Q'},           nullptr,                                             KeyOutcome::QUIT, false, at(12, 6, "Q - quit editing, to menu")},
     {{27},                 nullptr,                                             KeyOutcome::START_OVER, false, at(12, 45, "Esc - discard, start over")},
     {{'p', 'P'},           play,                                                KeyOutcome::STAY, false, at(13, 6, "P - play song so far")},
-    {{'c', 'C'},           stave_clear,                                         KeyOutcome::STAY, true,  at(13, 45, "C - clear stave, continue")},
+    {{'c', 'C'},           clear_stave,                                         KeyOutcome::STAY, true,  at(13, 45, "C - clear stave, continue")},
     {{'o', 'O'},           change_octave,                                       KeyOutcome::STAY, true,  at(14, 6, "O - change octave")},
     {{'t', 'T'},           change_time_signature,                               KeyOutcome::STAY, true,  at(14, 45, "T - change time signature")},
     {{'m', 'M'},           stave_bar_at_mark,                                   KeyOutcome::STAY, true,  at(15, 6, "M - force measure end")},
@@ -287,6 +297,15 @@ const EditorKey keys[] = {
     {{key::DEL},           block_delete,                                        KeyOutcome::STAY, true,  at(22, 42, "Del - delete defined block")},
 };
 // clang-format on
+
+// Esc: a key pressed by reflex as often as by choice. The song it discards
+// is kept: Ctrl+Z in the new editor brings it back with its stave, and the
+// folder of kept songs holds it until the next song is saved, as an ending
+// from outside would have kept it.
+void keep_discarded_song() {
+  undo_keep_discarded();
+  song_keep_discarded(recovery_dir(), std::time(nullptr));
+}
 
 struct SummaryLines {
   KeySummaryLine lines[std::size(keys)];
@@ -357,12 +376,17 @@ void editor_run(EditorStart start) {
       stave_place_mark(START_ROW, START_COL);
     }
     start = EditorStart::FRESH_STAVE;  // Esc's new song starts on a fresh stave
+    if (undo_discarded_held()) status_notice(DISCARDED_NOTICE);
     // The history belongs to this run: Esc and Q end it.
     undo_history_clear();
     KeyOutcome outcome = KeyOutcome::STAY;
     while (outcome == KeyOutcome::STAY) outcome = run_key(con_read_key());
     undo_history_clear();
-    if (outcome == KeyOutcome::QUIT) return;
+    if (outcome == KeyOutcome::QUIT) {
+      undo_discarded_forget();
+      return;
+    }
+    keep_discarded_song();
     song_setup();
   }
 }

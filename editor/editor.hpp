@@ -67,6 +67,8 @@ void export_from_editor();
 // A short notice in the block field of the status row, until the next block
 // question takes it away.
 void status_notice(const std::string& text);
+// The notice taken away, if one stands there.
+void status_notice_clear();
 
 // The defined block.
 void block_set_start();

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,14 @@ void export_from_editor() {
     // that is the screen.
     prompt_rows_tell("Cannot export -: standard output is the screen; name a file");
   } else if (!name.empty() && may_replace(name, path)) {
-    const ExportResult result = export_song(path, song_notes(), song_timing());
+    ExportResult result;
+    try {
+      result = export_song(path, song_notes(), song_timing());
+    } catch (const std::bad_alloc&) {
+      // A score too large for the memory there is: the export fails, the
+      // song and the editor go on.
+      result.error = "not enough memory";
+    }
     if (!result.error.empty()) {
       prompt_rows_tell("Cannot export " + name + ": " + utf8_to_screen_text(result.error));
     } else if (!result.warning.empty()) {

@@ -33,13 +33,6 @@ std::string song_path_of(const std::string& typed) {
   return path;
 }
 
-// What a save writes: every entry the song holds up to the last one written,
-// those ahead of the count too, as the stave shows them.
-std::vector<uint8_t> song_written_bytes() {
-  const auto end = static_cast<size_t>(song_written_end());
-  return encode_song(std::span<const uint16_t>(song_pitch, end), std::span<const uint16_t>(song_duration, end));
-}
-
 }  // namespace
 
 SongFileRead song_read_to_open(const std::string& path) {
@@ -72,8 +65,11 @@ void open_from_editor() {
       const int32_t entries = song_open(path, read.bytes);
       prompt_rows_close();
       stave_show_song(MarkShown::YES, ViewAt::AS_TYPED, MarkRowAt::LAST_ENTRY);
+      // What the status row said of the song before goes with it.
       if (entries > song_count) {
         status_notice(song_kept_in_part_text());
+      } else {
+        status_notice_clear();
       }
       return;
     }
@@ -94,14 +90,14 @@ void save_from_editor() {
     path = song_path_of(shown);
     shown = utf8_to_screen_text(path);
   }
-  // Ctrl+S saves the entries ahead of the count too: the question counts them.
-  if (song_save_over_cut_file_confirmed(path, song_written_end(), PROMPT_QUESTION_ROW, PROMPT_TEXT_COL)) {
+  path = song_save_path(path);
+  // Ctrl+S saves the entries ahead of the count too: the question counts
+  // them. The name is taken whole, never cut.
+  if (song_save_confirmed(path, song_written_end(), false, PROMPT_QUESTION_ROW, PROMPT_TEXT_COL)) {
     if (const WriteOutcome outcome = write_file_replacing(path, song_written_bytes()); !outcome.written()) {
       prompt_rows_tell("Cannot save " + shown + ": " + utf8_to_screen_text(outcome.message));
     } else {
       song_saved_to(path);
-      song_file_path = path;
-      song_file_cut_from = 0;  // the file holds the song as it is
     }
   }
   prompt_rows_close();

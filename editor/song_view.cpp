@@ -38,15 +38,6 @@ uint8_t accidental_glyph(Accidental accidental, int16_t row, const GlyphSet& gly
 
 }  // namespace
 
-int16_t song_written_end() {
-  const int16_t last = song_room();
-  int16_t end = std::clamp<int16_t>(song_count, 0, last);
-  // A place never written holds 0 in both words; an entry of pitch 0 read
-  // from a file has its length, and is shown (and saved) with the rest.
-  while (end < last && (song_pitch[end] != 0 || song_duration[end] != 0)) ++end;
-  return end;
-}
-
 namespace {
 
 // Pitches of the rows an entry can stand on, under the clef and octave factor in use.
@@ -223,6 +214,9 @@ void stave_show_song(MarkShown mark, ViewAt view_at, MarkRowAt row_at) {
   if (view_at == ViewAt::KEEP_IF_MARK_SHOWS && mark_column >= note_area_scroll &&
       mark_column < note_area_scroll + song_view_columns()) {
     view.scroll = note_area_scroll;
+  } else {
+    // The song drawn from its start: Left may go back over all of it.
+    note_area_begun = 0;
   }
   if (row_at == MarkRowAt::LAST_ENTRY) {
     const size_t counted = static_cast<size_t>(std::max<int16_t>(song_count, 0));
@@ -230,7 +224,7 @@ void stave_show_song(MarkShown mark, ViewAt view_at, MarkRowAt row_at) {
                      ? std::max<int16_t>(view.entries[counted - 1].row, STAVE_HIGHEST_MARK_ROW)
                      : STAVE_BOTTOM_LINE_ROW;
   }
-  show_count();
+  status_show_count_anew(song_count);
   song_view_draw(view, mark);
   measure_fill = song_view_fill_before(view, song_count);
   song_view_place_mark(view, song_count);
@@ -238,7 +232,7 @@ void stave_show_song(MarkShown mark, ViewAt view_at, MarkRowAt row_at) {
 }
 
 bool song_view_back_at_left_edge() {
-  if (note_area_scroll <= 0 || song_count <= 0) return false;
+  if (note_area_scroll <= note_area_begun || song_count <= 0) return false;
   SongView view = song_view();
   --song_count;
   song_changed = 1;  // as Left: the song saved ends one note earlier
@@ -272,6 +266,12 @@ bool song_view_scroll_ahead() {
   if (note_area_scroll + song_view_columns() >= view.layout.end) return false;
   show_view(view, note_area_scroll + 1, mark_col);
   return true;
+}
+
+void song_view_begin_at_mark() {
+  const int32_t column = song_view_mark_column(song_view(), song_count) - (mark_col - first_col);
+  note_area_scroll = std::max<int32_t>(column, 0);
+  note_area_begun = note_area_scroll;
 }
 
 void show_entry_note() {

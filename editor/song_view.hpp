@@ -7,6 +7,7 @@
 
 #include "screen/layout.hpp"
 #include "screen/stave.hpp"
+#include "state/song.hpp"  // song_written_end: where the view of the song ends
 
 // The song's entries (song_count and every entry written ahead of it) drawn
 // along the note area's strip, and how far the view has scrolled.
@@ -16,10 +17,6 @@ struct SongView {
   int32_t scroll = 0;  // strip columns scrolled off to the left
 };
 
-// Where the song's written entries end: song_count, or further while entries
-// lie ahead of it (left there by Left, or by + replacing an entry), up to
-// the last index.
-int16_t song_written_end();
 SongView song_view();
 // The strip column where the mark stands on entry `index` (where it stood
 // when that entry was typed); past the last entry, the column after it.
@@ -54,9 +51,17 @@ void stave_show_song(MarkShown mark, ViewAt view_at, MarkRowAt row_at);
 // (its count one on) and Ctrl+Right there (the view one column on, the count
 // kept) draw the view from the song, the mark on the entry counted. Each
 // returns false, changing nothing, when no part of the song lies that way.
+// Left goes back no further than where the note area was last begun anew
+// (song_view_begin_at_mark).
 bool song_view_back_at_left_edge();
 bool song_view_ahead_at_right_edge();
 bool song_view_scroll_ahead();
+
+// C or a divider: the note area starts anew at the mark (its first column),
+// where the entry counted goes next. The view from then on shows the song
+// from that entry's column, as the stave is typed, and Left at the left edge
+// does not go back past it.
+void song_view_begin_at_mark();
 
 // On the status row: the exact pitch and length of the entry the count names
 // when no key makes it (it is drawn at the nearest row and value); blank

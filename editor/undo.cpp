@@ -99,6 +99,7 @@ struct History {
   std::deque<Snapshot> undo;  // oldest first
   std::deque<Snapshot> redo;  // the next step to redo last
   std::optional<Snapshot> pending;  // taken before the key being carried out
+  std::optional<Snapshot> discarded;  // the song Esc discarded, until Ctrl+Z takes it back
   size_t bytes = 0;               // of the snapshots in undo and redo
 };
 
@@ -139,6 +140,15 @@ void undo_history_clear() {
   history.bytes = 0;
 }
 
+void undo_keep_discarded() {
+  Snapshot song = take_snapshot();
+  if (!song.entries.empty()) history.discarded = std::move(song);
+}
+
+bool undo_discarded_held() { return history.discarded.has_value(); }
+
+void undo_discarded_forget() { history.discarded.reset(); }
+
 void undo_step_begin() { history.pending = take_snapshot(); }
 
 void undo_step_end() {
@@ -164,7 +174,14 @@ bool step_across(std::deque<Snapshot>& from, std::deque<Snapshot>& to) {
 
 }  // namespace
 
-bool undo_last_step() { return step_across(history.undo, history.redo); }
+bool undo_last_step() {
+  // Past the first step of this run lies the song Esc discarded.
+  if (history.undo.empty() && history.discarded) {
+    push(history.undo, std::move(*history.discarded));
+    history.discarded.reset();
+  }
+  return step_across(history.undo, history.redo);
+}
 
 bool redo_next_step() { return step_across(history.redo, history.undo); }
 

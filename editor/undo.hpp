@@ -12,8 +12,19 @@
 // 200 steps always fit.
 inline constexpr size_t UNDO_HISTORY_BYTES_MAX = size_t{8} << 20;
 
-// Forgets every step (a new editor run, or its end).
+// Forgets every step (a new editor run, or its end); a song Esc discarded
+// stays (below).
 void undo_history_clear();
+
+// Esc: the song it discards, its stave and every variable of the editor's
+// state, kept aside as the step before the next editor run's first one, so
+// that Ctrl+Z there, once no step of that run is left to undo, brings it
+// back (and Ctrl+Y goes forward again to the new song). A song without
+// entries is not kept: the song kept before stays.
+void undo_keep_discarded();
+// Whether a discarded song is kept; and the kept one let go (Q).
+bool undo_discarded_held();
+void undo_discarded_forget();
 
 // Around a key that may change the song or the stave: begin takes the state
 // as it is, end keeps it as a step when the key changed the song, the editor's
@@ -22,7 +33,8 @@ void undo_history_clear();
 void undo_step_begin();
 void undo_step_end();
 
-// Ctrl+Z and Ctrl+Y: the state before the last step, and back again. Each
+// Ctrl+Z and Ctrl+Y: the state before the last step (or the song Esc
+// discarded), and back again. Each
 // returns false, changing nothing, when there is no step to take.
 bool undo_last_step();
 bool redo_next_step();

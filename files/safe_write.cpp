@@ -218,7 +218,14 @@ WriteOutcome write_file_through(const std::string& path, ExistingFile existing, 
   if (int error = create_temporary(parts, create_mode, fd, temp_path); error != 0) return WriteOutcome::failed(error);
   note_unfinished(temp_path);
 
-  WriteOutcome outcome = write_to(fd);
+  WriteOutcome outcome;
+  try {
+    outcome = write_to(fd);
+  } catch (const std::bad_alloc&) {
+    // A writer that ran out of memory wrote nothing whole: the old file
+    // stays, and the temporary one goes.
+    outcome = WriteOutcome::because("not enough memory");
+  }
   int error = 0;
   if (outcome.written() && old.exists) keep_permissions(fd, old);
   if (outcome.written() && ::fsync(fd) != 0) error = errno;

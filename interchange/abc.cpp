@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
 #include <vector>
@@ -92,46 +94,99 @@ struct VoiceState {
   Signature signature{};
   Meter meter;
   Fraction unit{Fraction(1, 8)};
-  int shift = 0;  // semitones from octave= and transpose=
+  int octave = 0;     // octave=: whole octaves up or down
+  int transpose = 0;  // transpose=: semitones up or down
+  int shift() const { return 12 * octave + transpose; }
 };
 
+// What a V: line says of its voice's sound: each value it gives replaces
+// the one before, so a line said again moves nothing further.
+struct VoiceShift {
+  std::optional<int> octave, transpose;
+  void apply(VoiceState& state) const {
+    if (octave) state.octave = *octave;
+    if (transpose) state.transpose = *transpose;
+  }
+};
+
+// The passes a variant ending is played on, 1 to 100 (and 101, asked for
+// after the hundredth).
+using Passes = std::bitset<128>;
+
+// One written note, rest or bar line. Kept small: a long tune keeps many.
 struct Event {
   enum class Kind : uint8_t { NOTE, REST, BAR };
+  Fraction length;        // NOTE, REST: whole notes
+  double key = 0;         // NOTE: middle C is 60, with any fraction of a microtone
+  uint32_t tempo = 0;     // NOTE, REST: the ticks a whole note lasts, as an index in the reader's tempi
+  uint32_t endings = 0;   // BAR: the passes of a variant ending that starts here, as an index in the reader's passes (0: none)
+  uint32_t ahead = 0;     // BAR that ends a repeat: the passes of the endings after it, up to where its section stops
   Kind kind = Kind::NOTE;
-  double key = 0;          // NOTE: middle C is 60, with any fraction of a microtone
-  Fraction length;         // NOTE, REST: whole notes
-  Fraction whole_ticks;    // NOTE, REST: ticks a whole note lasts at this point
-  bool tie = false;        // NOTE: tied to the next
+  char part = '\0';       // the part (P:) it belongs to
+  bool tie = false;       // NOTE: tied to the next
   bool repeat_end = false, repeat_start = false, closes = false;  // BAR
-  std::vector<int> endings;  // BAR: the passes of a variant ending that starts here
-  char part = '\0';          // the part (P:) it belongs to
+};
+
+// The events of one part of the voice played, in the order written. No more
+// are kept than can be played: past that, the part is cut.
+struct EventList {
+  std::vector<Event> events;
+  bool cut = false;
+  // For each repeat, the last play of the list that went back from it: in
+  // one play each is taken once.
+  std::vector<uint32_t> gone_back;
+  uint32_t plays = 0;
 };
 
 // The voice being read: its state and what it has made so far.
 struct Voice {
   VoiceState state;
-  std::vector<Event> events;
+  VoiceShift own;                      // what its V: line in the header says of its sound
+  std::map<char, EventList> parts;     // the voice played: its events by part ('\0' for all when P: orders none)
+  std::bitset<256> parts_written;      // every part it has events in
+  bool has_music = false;              // a note or rest was written for it
+  bool last_is_bar = false;            // the last event written was a bar line
   std::map<int, int> bar_accidentals;  // letter x 100 + octave -> semitones, to the end of the bar
   int tuplet_left = 0;                 // notes of a tuplet still to come
   Fraction tuplet_ratio{1};
   Fraction broken_next{1};   // what > or < left for the next note
   bool broken_pending = false;
-  std::optional<size_t> last_note;  // the last note or rest, for - > <
+  // The last note or rest, for - > <, and where it is kept, when it is.
+  std::optional<Event> last_note;
+  EventList* kept_list = nullptr;
+  size_t kept_index = 0;
+  Event* kept_last() { return kept_list != nullptr ? &kept_list->events[kept_index] : nullptr; }
   int tied_slot = -1;               // letter x 100 + octave of the last note, for a tie over the bar line
   bool overlay = false;             // after &, to the bar line: another voice's notes
 };
 
+// Events a part keeps and entries played at most: sixteen times the notes a
+// song holds, room for every bar line, tie and ending passed over in a tune
+// that fills a song. Past that a tune's repeats and parts are cut, and said.
+constexpr size_t PLAYED_MAX = 16 * static_cast<size_t>(SONG_CAPACITY_MAX);
+// Groups of parts in ( ) within each other at most, in P:.
+constexpr size_t PARTS_NESTED_MAX = 100;
+// Voices in one tune at most: far past any score a melody is taken from.
+constexpr size_t VOICES_MAX = 256;
+
 class TuneReader {
  public:
-  TuneReader(const std::vector<std::string_view>& lines, size_t first_line, const AbcReadOptions& options)
-      : lines_(lines), first_line_(first_line), options_(options) {}
+  // The lines of one tune after its X: line (the first being line 1), and
+  // the number in the file of its X: line (0 without one). The events of
+  // one voice alone are kept, to be played: the one named, else the one the
+  // body starts in.
+  TuneReader(std::string_view text, size_t first_line, const AbcReadOptions& options, std::optional<std::string> kept)
+      : text_(text), first_line_(first_line), options_(options), kept_name_(std::move(kept)) {}
 
+  // Reads the whole tune; AbcError on what it cannot read.
+  void parse();
   ReadNotes read(const std::string& number, size_t tunes);
 
  private:
   [[noreturn]] void fail(size_t line, size_t column, const std::string& message) const {
     throw AbcError{at(first_line_ + line, column + 1) + message};
   }
+  void end_header(size_t line);
   void header_field(size_t line, char field, std::string_view value, size_t value_column);
   void body_field(size_t line, char field, std::string_view value, size_t value_column);
   void read_key(size_t line, std::string_view value, size_t column, VoiceState& state);
@@ -143,35 +198,47 @@ class TuneReader {
                    bool& rest);
   size_t read_length(size_t line, std::string_view text, size_t i, Fraction& length) const;
   size_t read_bar(size_t line, std::string_view text, size_t i, Voice& voice);
-  size_t read_endings(size_t line, std::string_view text, size_t i, std::vector<int>& endings) const;
+  size_t read_endings(size_t line, std::string_view text, size_t i, Passes& endings) const;
   void add_timed(Voice& voice, Event event, size_t line, size_t column);
-  void switch_voice(std::string_view value);
-  Voice& voice(const std::string& name);
-  std::vector<std::string> voice_order() const;
+  void add(Voice& voice, Event event, const Passes& endings = {});
+  void switch_voice(size_t line, std::string_view value);
+  Voice& voice(const std::string& name, size_t line = 0);
   std::vector<char> part_order(size_t line, std::string_view value, size_t column) const;
-  void play(const std::vector<Event>& events, class Player& player) const;
+  void look_ahead(EventList& list);
+  void play(EventList& list, class Player& player);
+  bool has_passes(uint32_t index, int pass) const { return index != 0 && passes_[index - 1].test(static_cast<size_t>(pass)); }
 
-  const std::vector<std::string_view>& lines_;
+  std::string_view text_;
   size_t first_line_;
   const AbcReadOptions& options_;
+  std::optional<std::string> kept_name_;  // the voice whose events are kept; none for the one the body starts in
+  Voice* kept_ = nullptr;
   VoiceState header_;           // what the header sets, for every voice
   bool unit_given_ = false;     // L: in the header
   std::map<std::string, Voice> voices_;
   std::vector<std::string> voice_names_;  // in the order they appear
   std::string current_;          // the voice being read
+  Voice* current_voice_ = nullptr;  // and where it is, once the body starts
   Fraction whole_ticks_{TICKS_PER_MINUTE * 4 / DEFAULT_BEATS_PER_MINUTE};
+  std::vector<Fraction> tempi_;  // the ticks of a whole note, for the events kept
+  std::vector<Passes> passes_;   // the passes of endings, for the events kept
   std::string title_;
   std::vector<char> parts_;      // the header's P:, the order the parts are played in
+  std::bitset<256> parts_played_;
   char part_ = '\0';
   bool in_body_ = false;
+  size_t played_ = 0;           // entries played, of PLAYED_MAX
+  bool played_cut_ = false;     // the tune plays more than that
 };
 
-Voice& TuneReader::voice(const std::string& name) {
+Voice& TuneReader::voice(const std::string& name, size_t line) {
   auto found = voices_.find(name);
   if (found == voices_.end()) {
+    if (voices_.size() == VOICES_MAX) fail(line, 0, "more than " + std::to_string(VOICES_MAX) + " voices in one tune");
     found = voices_.emplace(name, Voice{}).first;
     found->second.state = header_;
     voice_names_.push_back(name);
+    if (kept_name_ == name) kept_ = &found->second;
   }
   return found->second;
 }
@@ -261,7 +328,7 @@ void TuneReader::read_tempo(size_t line, std::string_view value, size_t column) 
     const std::string beats = trim(std::string_view(text).substr(0, equals));
     number = trim(std::string_view(text).substr(equals + 1));
     if (!beats.empty() && beats[0] == 'C') {
-      beat = voice(current_).state.unit;
+      beat = voice(current_, line).state.unit;
       if (beats.size() > 1) beat *= read_fraction_field(line, beats.substr(1), column);
     } else {
       beat = Fraction(0);
@@ -284,23 +351,58 @@ void TuneReader::read_tempo(size_t line, std::string_view value, size_t column) 
   whole_ticks_ = Fraction(TICKS_PER_MINUTE) / (beat * Fraction(per_minute));
 }
 
-void TuneReader::read_key(size_t line, std::string_view value, size_t column, VoiceState& state) {
-  std::vector<std::pair<std::string, size_t>> words;  // each word and its column
-  for (size_t i = 0; i < value.size();) {
-    while (i < value.size() && std::isspace(static_cast<unsigned char>(value[i]))) ++i;
-    const size_t start = i;
-    bool quoted = false;
-    while (i < value.size() && (quoted || !std::isspace(static_cast<unsigned char>(value[i])))) quoted ^= value[i++] == '"';
-    if (i > start) words.emplace_back(std::string(value.substr(start, i - start)), column + start);
+// The words of a K: line, each with its column, read as they are asked for
+// (in order, each a second time at most): a line of many words is not held
+// at once.
+class KeyWords {
+ public:
+  KeyWords(std::string_view value, size_t column) : value_(value), column_(column) {}
+  bool empty() { return !has(0); }
+  bool has(size_t w) { return fill(w); }
+  std::pair<std::string, size_t>& operator[](size_t w) {
+    fill(w);
+    return words_[w - first_];
   }
-  // "C^f^c": accidentals written onto the tonic.
-  if (!words.empty()) {
-    const size_t mark = words[0].first.find_first_of("^_");
-    if (mark != std::string::npos && mark > 0) {
-      words.insert(words.begin() + 1, {words[0].first.substr(mark), words[0].second + mark});
-      words[0].first.resize(mark);
+
+ private:
+  bool fill(size_t w) {
+    while (w > first_ + 1 && !words_.empty()) {
+      words_.pop_front();
+      ++first_;
     }
+    while (first_ + words_.size() <= w) {
+      if (!next()) return false;
+    }
+    return true;
   }
+  bool next() {
+    while (i_ < value_.size() && std::isspace(static_cast<unsigned char>(value_[i_]))) ++i_;
+    if (i_ >= value_.size()) return false;
+    const size_t start = i_;
+    bool quoted = false;
+    while (i_ < value_.size() && (quoted || !std::isspace(static_cast<unsigned char>(value_[i_])))) quoted ^= value_[i_++] == '"';
+    std::string word(value_.substr(start, i_ - start));
+    // "C^f^c": accidentals written onto the tonic.
+    const size_t mark = word.find_first_of("^_");
+    if (!started_ && mark != std::string::npos && mark > 0) {
+      words_.emplace_back(word.substr(0, mark), column_ + start);
+      words_.emplace_back(word.substr(mark), column_ + start + mark);
+    } else {
+      words_.emplace_back(std::move(word), column_ + start);
+    }
+    started_ = true;
+    return true;
+  }
+
+  std::string_view value_;
+  size_t column_;
+  size_t i_ = 0, first_ = 0;
+  bool started_ = false;
+  std::deque<std::pair<std::string, size_t>> words_;
+};
+
+void TuneReader::read_key(size_t line, std::string_view value, size_t column, VoiceState& state) {
+  KeyWords words(value, column);
   size_t w = 0;
   Signature signature{};
   auto take_params = [&](const std::string& word, size_t word_column) {
@@ -324,14 +426,14 @@ void TuneReader::read_key(size_t line, std::string_view value, size_t column, Vo
         if (!std::isdigit(static_cast<unsigned char>(number[i]))) fail(line, word_column, name + "= needs a number");
         n = std::min<int64_t>(n * 10 + (number[i] - '0'), 96);
       }
-      const int shift = static_cast<int>(sign * n) * (name == "octave" ? 12 : 1);
-      state.shift += shift;
+      // Set, not added: a K: line said again keeps the voice where it is.
+      (name == "octave" ? state.octave : state.transpose) = static_cast<int>(sign * n);
     }
     // clef=, middle=, stafflines= and the like change how the staff looks, not the sound.
   };
   if (words.empty() || lower(words[0].first) == "none") {
     state.signature = signature;
-    for (w = words.empty() ? 0 : 1; w < words.size(); ++w) take_params(words[w].first, words[w].second);
+    for (w = words.empty() ? 0 : 1; words.has(w); ++w) take_params(words[w].first, words[w].second);
     return;
   }
   std::string tonic = words[0].first;
@@ -355,7 +457,7 @@ void TuneReader::read_key(size_t line, std::string_view value, size_t column, Vo
     // The mode: in the same word ("Em", "Dmix") or the next ("D mixolydian").
     std::string mode = lower(tonic.substr(i));
     w = 1;
-    if (mode.empty() && w < words.size() && words[w].first.find('=') == std::string::npos &&
+    if (mode.empty() && words.has(w) && words[w].first.find('=') == std::string::npos &&
         std::isalpha(static_cast<unsigned char>(words[w].first[0]))) {
       const std::string next = lower(words[w].first);
       static const char* const MODE_WORDS[] = {"m", "min", "maj", "ion", "mix", "dor", "phr", "lyd", "loc", "aeo", "exp"};
@@ -377,17 +479,17 @@ void TuneReader::read_key(size_t line, std::string_view value, size_t column, Vo
                                                      {"loc", -5}};
     const auto found = MODES.find(mode == "m" ? "m" : m3);
     if (found == MODES.end() || (mode.size() > 1 && mode.size() < 3 && mode != "m")) {
-      fail(line, tonic_column, "'" + words[0].first + "' is not a key (such as G, Em, Dmix or Bb)");
+      fail(line, tonic_column, "'" + tonic + "' is not a key (such as G, Em, Dmix or Bb)");
     }
     fifths += found->second;
-    if (fifths < -14 || fifths > 14) fail(line, tonic_column, "'" + words[0].first + "' is not a key (such as G, Em, Dmix or Bb)");
+    if (fifths < -14 || fifths > 14) fail(line, tonic_column, "'" + tonic + "' is not a key (such as G, Em, Dmix or Bb)");
     if (!explicit_only) signature = signature_of(fifths);
   } else if (words[0].first[0] != '^' && words[0].first[0] != '_' && words[0].first[0] != '=') {
     // No tonic: parameters alone (clef=bass) keep the key.
     signature = state.signature;
   }
   // Explicit accidentals: "^f _b =c" change those letters.
-  for (; w < words.size(); ++w) {
+  for (; words.has(w); ++w) {
     const std::string& word = words[w].first;
     if (lower(word) == "exp") {
       signature = Signature{};
@@ -417,27 +519,32 @@ void TuneReader::read_key(size_t line, std::string_view value, size_t column, Vo
 
 std::vector<char> TuneReader::part_order(size_t line, std::string_view value, size_t column) const {
   // "ABAC", "A2B", "(AB)3", "A.B.C": letters, a count repeats what comes before it.
+  // An order longer than a tune can play is cut where playing would stop.
   const std::string text = trim(value);
   std::vector<std::vector<char>> stack(1);
   std::vector<char> last;
+  auto append = [](std::vector<char>& to, const std::vector<char>& from) {
+    to.insert(to.end(), from.begin(), from.begin() + static_cast<std::ptrdiff_t>(std::min(from.size(), PLAYED_MAX + 1 - std::min(to.size(), PLAYED_MAX + 1))));
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (std::isupper(static_cast<unsigned char>(c))) {
       last = {c};
-      stack.back().push_back(c);
+      append(stack.back(), last);
     } else if (c == '(') {
+      if (stack.size() > PARTS_NESTED_MAX) fail(line, column + i, "groups of parts in ( ) nested more than " + std::to_string(PARTS_NESTED_MAX) + " deep");
       stack.emplace_back();
       last.clear();
     } else if (c == ')') {
       if (stack.size() == 1) fail(line, column + i, "a ) without its ( in the order of parts");
       last = std::move(stack.back());
       stack.pop_back();
-      stack.back().insert(stack.back().end(), last.begin(), last.end());
+      append(stack.back(), last);
     } else if (std::isdigit(static_cast<unsigned char>(c))) {
       int count = 0;
       while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) count = std::min(count * 10 + (text[i++] - '0'), 100);
       --i;
-      for (int k = 1; k < count && stack.back().size() < 10000; ++k) stack.back().insert(stack.back().end(), last.begin(), last.end());
+      for (int k = 1; k < count && stack.back().size() < 10000; ++k) append(stack.back(), last);
     } else if (c != '.' && !is_blank(c)) {
       fail(line, column + i, std::string("'") + c + "' in the order of parts, which takes letters, counts and ( )");
     }
@@ -446,10 +553,10 @@ std::vector<char> TuneReader::part_order(size_t line, std::string_view value, si
   return stack.front();
 }
 
-// The semitones a V: line moves its voice by (octave=, transpose=); what
-// else it says (its name, its clef) changes how it looks, not how it sounds.
-int voice_shift(std::string_view value) {
-  int shift = 0;
+// What a V: line sets of its voice's sound (octave=, transpose=); what else
+// it says (its name, its clef) changes how it looks, not how it sounds.
+VoiceShift voice_shift(std::string_view value) {
+  VoiceShift shift;
   for (const char* name : {"octave=", "transpose="}) {
     const size_t found = value.find(name);
     if (found == std::string_view::npos || (found > 0 && !std::isspace(static_cast<unsigned char>(value[found - 1])))) continue;
@@ -458,16 +565,16 @@ int voice_shift(std::string_view value) {
     if (i < value.size() && (value[i] == '-' || value[i] == '+')) sign = value[i++] == '-' ? -1 : 1;
     int n = 0;
     while (i < value.size() && std::isdigit(static_cast<unsigned char>(value[i]))) n = std::min(n * 10 + (value[i++] - '0'), 96);
-    shift += sign * n * (name[0] == 'o' ? 12 : 1);
+    (name[0] == 'o' ? shift.octave : shift.transpose) = sign * n;
   }
   return shift;
 }
 
-void TuneReader::switch_voice(std::string_view value) {
+void TuneReader::switch_voice(size_t line, std::string_view value) {
   std::string name = trim(value);
   name = name.substr(0, name.find_first_of(" \t"));
   current_ = name;
-  voice(current_);
+  current_voice_ = &voice(current_, line);
 }
 
 void TuneReader::header_field(size_t line, char field, std::string_view value, size_t column) {
@@ -492,7 +599,7 @@ void TuneReader::header_field(size_t line, char field, std::string_view value, s
       // A voice named in the header, with what it says of its sound.
       std::string text = trim(value);
       const size_t space = text.find_first_of(" \t");
-      voice(text.substr(0, space)).state.shift = space == std::string::npos ? 0 : voice_shift(std::string_view(text).substr(space));
+      voice(text.substr(0, space), line).own = space == std::string::npos ? VoiceShift{} : voice_shift(std::string_view(text).substr(space));
       break;
     }
     case 'K':
@@ -506,22 +613,22 @@ void TuneReader::header_field(size_t line, char field, std::string_view value, s
 void TuneReader::body_field(size_t line, char field, std::string_view value, size_t column) {
   switch (field) {
     case 'K':
-      read_key(line, value, column, voice(current_).state);
+      read_key(line, value, column, voice(current_, line).state);
       break;
     case 'M':
-      voice(current_).state.meter = read_meter(line, value, column);
+      voice(current_, line).state.meter = read_meter(line, value, column);
       break;
     case 'L':
-      voice(current_).state.unit = read_fraction_field(line, value, column);
+      voice(current_, line).state.unit = read_fraction_field(line, value, column);
       break;
     case 'Q':
       read_tempo(line, value, column);
       break;
     case 'V': {
-      switch_voice(value);
+      switch_voice(line, value);
       std::string text = trim(value);
       const size_t space = text.find_first_of(" \t");
-      if (space != std::string::npos) voice(current_).state.shift += voice_shift(std::string_view(text).substr(space));
+      if (space != std::string::npos) voice_shift(std::string_view(text).substr(space)).apply(voice(current_, line).state);
       break;
     }
     case 'P': {
@@ -610,12 +717,12 @@ size_t TuneReader::read_note(size_t line, std::string_view text, size_t i, Voice
   } else {
     semitones = voice.state.signature[static_cast<size_t>(letter)];
   }
-  key = MIDDLE_C_KEY + 12 * octave + LETTER_SEMITONES[letter] + semitones + voice.state.shift + options_.transpose;
+  key = MIDDLE_C_KEY + 12 * octave + LETTER_SEMITONES[letter] + semitones + voice.state.shift() + options_.transpose;
   if (microtone) key += (sharps > 0 ? 1 : -1) * micro.value();
   // A note tied from one of the same letter and octave keeps its pitch over the bar line.
-  if (!accidental && !in_chord && voice.last_note && voice.events[*voice.last_note].tie &&
-      voice.events[*voice.last_note].kind == Event::Kind::NOTE && voice.tied_slot == slot) {
-    key = voice.events[*voice.last_note].key;
+  if (!accidental && !in_chord && voice.last_note && voice.last_note->tie && voice.last_note->kind == Event::Kind::NOTE &&
+      voice.tied_slot == slot) {
+    key = voice.last_note->key;
   }
   if (!in_chord) voice.tied_slot = slot;
   return i;
@@ -635,13 +742,43 @@ void TuneReader::add_timed(Voice& voice, Event event, size_t line, size_t column
   } catch (const FractionOverflow&) {
     fail(line, column, "a length too fine to count");
   }
-  event.whole_ticks = whole_ticks_;
-  event.part = part_;
-  voice.events.push_back(std::move(event));
-  voice.last_note = voice.events.size() - 1;
+  add(voice, std::move(event));
 }
 
-size_t TuneReader::read_endings(size_t line, std::string_view text, size_t i, std::vector<int>& endings) const {
+void TuneReader::add(Voice& voice, Event event, const Passes& endings) {
+  const bool timed = event.kind != Event::Kind::BAR;
+  event.part = part_;
+  voice.parts_written.set(static_cast<unsigned char>(part_));
+  voice.last_is_bar = !timed;
+  if (timed) {
+    voice.has_music = true;
+    voice.last_note = event;
+    voice.kept_list = nullptr;
+  }
+  // Only the voice played keeps its events, and of them only the parts P:
+  // plays, each as far as playing can reach.
+  if (&voice != kept_) return;
+  if (!parts_.empty() && part_ != '\0' && !parts_played_.test(static_cast<unsigned char>(part_))) return;
+  EventList& list = voice.parts[parts_.empty() ? '\0' : part_];
+  if (list.events.size() == PLAYED_MAX) {
+    list.cut = true;
+    return;
+  }
+  if (timed) {
+    if (tempi_.empty() || tempi_.back() != whole_ticks_) tempi_.push_back(whole_ticks_);
+    event.tempo = static_cast<uint32_t>(tempi_.size() - 1);
+  } else if (endings.any()) {
+    passes_.push_back(endings);
+    event.endings = static_cast<uint32_t>(passes_.size());
+  }
+  list.events.push_back(event);
+  if (timed) {
+    voice.kept_list = &list;
+    voice.kept_index = list.events.size() - 1;
+  }
+}
+
+size_t TuneReader::read_endings(size_t line, std::string_view text, size_t i, Passes& endings) const {
   // "1", "2", "1,3", "1-3": the passes a variant ending is played on.
   const size_t start = i;
   while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
@@ -654,7 +791,7 @@ size_t TuneReader::read_endings(size_t line, std::string_view text, size_t i, st
       while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) last = std::min(last * 10 + (text[i++] - '0'), 100);
     }
     if (first == 0 || last < first) fail(line, start, "a variant ending must be numbered from 1");
-    for (int pass = first; pass <= last; ++pass) endings.push_back(pass);
+    for (int pass = first; pass <= last; ++pass) endings.set(static_cast<size_t>(pass));
     if (i + 1 < text.size() && text[i] == ',' && std::isdigit(static_cast<unsigned char>(text[i + 1]))) ++i;
   }
   return i;
@@ -674,7 +811,8 @@ size_t TuneReader::read_bar(size_t line, std::string_view text, size_t i, Voice&
   const std::string_view bar = text.substr(start, i - start);
   Event event;
   event.kind = Event::Kind::BAR;
-  if (bar == ":" && !voice.events.empty() && voice.events.back().kind == Event::Kind::BAR) {
+  Passes endings;
+  if (bar == ":" && voice.last_is_bar) {
     // "| :": a colon astray after a bar line, which players pass over.
     return i;
   }
@@ -688,12 +826,11 @@ size_t TuneReader::read_bar(size_t line, std::string_view text, size_t i, Voice&
   }
   // A variant ending may follow at once: "|1", ":|2", "|[1", ":|[2,3".
   if (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-    i = read_endings(line, text, i, event.endings);
+    i = read_endings(line, text, i, endings);
   } else if (i + 1 < text.size() && text[i] == '[' && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
-    i = read_endings(line, text, i + 1, event.endings);
+    i = read_endings(line, text, i + 1, endings);
   }
-  event.part = part_;
-  voice.events.push_back(std::move(event));
+  add(voice, event, endings);
   voice.bar_accidentals.clear();
   voice.overlay = false;
   return i;
@@ -702,7 +839,7 @@ size_t TuneReader::read_bar(size_t line, std::string_view text, size_t i, Voice&
 void TuneReader::read_music(size_t line, std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
-    Voice& v = voice(current_);
+    Voice& v = *current_voice_;
     const char c = text[i];
     if (c == '%') break;  // a comment to the end of the line
     if (v.overlay && c != '|') {
@@ -773,7 +910,10 @@ void TuneReader::read_music(size_t line, std::string_view text) {
     } else if (c == ')') {
       ++i;
     } else if (c == '-') {
-      if (v.last_note && v.events[*v.last_note].kind == Event::Kind::NOTE) v.events[*v.last_note].tie = true;
+      if (v.last_note && v.last_note->kind == Event::Kind::NOTE) {
+        v.last_note->tie = true;
+        if (Event* kept = v.kept_last()) kept->tie = true;
+      }
       ++i;
     } else if (c == '>' || c == '<') {
       const size_t start = i;
@@ -782,13 +922,14 @@ void TuneReader::read_music(size_t line, std::string_view text) {
         ++count;
         ++i;
       }
-      if (!v.last_note || v.events.back().kind == Event::Kind::BAR || count > 3) {
+      if (!v.last_note || v.last_is_bar || count > 3) {
         fail(line, start, std::string("a broken rhythm ") + c + " needs a note on either side");
       }
       // > makes the note before longer by half of itself, >> by three quarters...
       const Fraction shorter(1, int64_t{1} << count);
       const Fraction longer = Fraction(2) - shorter;
-      v.events[*v.last_note].length *= c == '>' ? longer : shorter;
+      v.last_note->length *= c == '>' ? longer : shorter;
+      if (Event* kept = v.kept_last()) kept->length = v.last_note->length;
       v.broken_next = c == '>' ? shorter : longer;
       v.broken_pending = true;
     } else if (c == '&') {
@@ -806,9 +947,9 @@ void TuneReader::read_music(size_t line, std::string_view text) {
     } else if (c == '[' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
       Event event;
       event.kind = Event::Kind::BAR;
-      i = read_endings(line, text, i + 1, event.endings);
-      event.part = part_;
-      v.events.push_back(std::move(event));
+      Passes endings;
+      i = read_endings(line, text, i + 1, endings);
+      add(v, event, endings);
     } else if (c == '[') {
       // A chord: its highest note sounds, for the length of its first.
       const size_t start = i;
@@ -897,8 +1038,8 @@ class Player {
   bool full() const { return builder_.full(); }
   // A bar line was passed: a rest on each side of it is one rest.
   void bar() { bar_since_rest_ = true; }
-  void add(const Event& event) {
-    const Fraction ticks = event.length * event.whole_ticks;
+  void add(const Event& event, const Fraction& whole_ticks) {
+    const Fraction ticks = event.length * whole_ticks;
     if (event.kind == Event::Kind::REST) {
       if (!(pending_ && pending_rest_ && bar_since_rest_)) flush();
       pending_ = true;
@@ -932,49 +1073,64 @@ class Player {
   double pending_key_ = 0;
 };
 
-void TuneReader::play(const std::vector<Event>& events, Player& player) const {
+// Marks each bar line that ends a repeat with the passes of the endings
+// after it, up to where its section stops (the next start of a repeat or
+// closing bar line, that one's own endings included): whether a later pass
+// has an ending there is then known at once, however long the tune.
+void TuneReader::look_ahead(EventList& list) {
+  Passes after;  // the endings from the event after this one to the next stop
+  for (size_t k = list.events.size(); k-- > 0;) {
+    Event& e = list.events[k];
+    if (e.kind != Event::Kind::BAR) continue;
+    if (e.repeat_end && after.any()) {
+      passes_.push_back(after);
+      e.ahead = static_cast<uint32_t>(passes_.size());
+    }
+    const Passes own = e.endings != 0 ? passes_[e.endings - 1] : Passes{};
+    after = e.repeat_start || e.closes ? own : after | own;
+  }
+}
+
+void TuneReader::play(EventList& list, Player& player) {
+  const std::vector<Event>& events = list.events;
   size_t pos = 0, section_start = 0;
   int pass = 1;
   bool skipping = false, in_ending = false;
-  std::vector<bool> repeated(events.size(), false);
-  // Every jump back is taken once, so the steps are bounded; this bound only
-  // guards against a tune of endings so tangled that playing it has no end.
-  uint64_t steps = 0;
-  const uint64_t max_steps = 64 * static_cast<uint64_t>(events.size()) + 100000;
+  Passes behind;  // the endings from the section's start to here
+  const uint32_t this_play = ++list.plays;
   while (pos < events.size() && !player.full()) {
-    if (++steps > max_steps) throw AbcError{"repeats and endings too tangled to play"};
+    if (played_ == PLAYED_MAX) {
+      played_cut_ = true;
+      return;
+    }
+    ++played_;
     const Event& e = events[pos];
     if (e.kind != Event::Kind::BAR) {
-      if (!skipping) player.add(e);
+      if (!skipping) player.add(e, tempi_[e.tempo]);
       ++pos;
       continue;
     }
+    const Passes own = e.endings != 0 ? passes_[e.endings - 1] : Passes{};
     if (!skipping) player.bar();
     if (e.repeat_end) {
       if (skipping) {
         skipping = false;  // the ending passed over ends here
       } else {
         // A plain repeat goes back once; one in a variant ending as long as
-        // endings for further passes follow (each pass goes up, to 100 at most).
-        bool again = !repeated[pos];
+        // the passage has an ending for the next pass (each pass goes up,
+        // to 100 at most).
+        if (list.gone_back.empty()) list.gone_back.resize(events.size());
+        bool again = list.gone_back[pos] != this_play;
         if (in_ending) {
-          // Inside a variant ending, go back only if the passage has an ending for the next pass.
-          again = false;
-          for (size_t k = section_start; k < events.size(); ++k) {
-            const Event& other = events[k];
-            if (other.kind != Event::Kind::BAR) continue;
-            if (std::find(other.endings.begin(), other.endings.end(), pass + 1) != other.endings.end()) {
-              again = true;
-              break;
-            }
-            if (k > pos && (other.repeat_start || other.closes)) break;
-          }
+          const Passes ahead = e.ahead != 0 ? passes_[e.ahead - 1] : Passes{};
+          again = pass + 1 < static_cast<int>(Passes().size()) && (behind | own | ahead).test(static_cast<size_t>(pass + 1));
         }
         if (again) {
-          repeated[pos] = true;
+          list.gone_back[pos] = this_play;
           ++pass;
           in_ending = false;
           pos = section_start;
+          behind.reset();
           continue;
         }
         pass = 1;
@@ -992,45 +1148,65 @@ void TuneReader::play(const std::vector<Event>& events, Player& player) const {
       in_ending = false;
       skipping = false;
     }
-    if (!e.endings.empty()) {
-      skipping = std::find(e.endings.begin(), e.endings.end(), pass) == e.endings.end();
+    if (e.endings != 0) {
+      skipping = !own.test(static_cast<size_t>(pass));
       in_ending = !skipping;
+    }
+    if (section_start > pos) {
+      behind.reset();
+    } else {
+      behind |= own;
     }
     ++pos;
   }
+  // Reached the end of a part that had more than it keeps.
+  if (pos >= events.size() && list.cut) played_cut_ = true;
 }
 
-std::vector<std::string> TuneReader::voice_order() const { return voice_names_; }
-
-ReadNotes TuneReader::read(const std::string& number, size_t tunes) {
-  // The header: fields up to K:, which ends it.
-  size_t line = 1;  // the X: line is the first
-  for (; line < lines_.size() && !in_body_; ++line) {
-    const std::string_view text = lines_[line];
-    if (text.rfind("%%", 0) == 0) continue;
-    const std::string_view content = without_comment(text);
-    if (trim(content).empty()) continue;
-    if (!is_field_line(content)) break;  // music without a K: line: the body starts here
-    header_field(line, content[0], content.substr(2), 2);
-    if (content[0] == 'K') in_body_ = true;
-  }
+void TuneReader::end_header(size_t line) {
   in_body_ = true;
   if (!unit_given_) {
     // Without L:, a meter under 3/4 counts in sixteenths, others in eighths.
     const Fraction measure = header_.meter.measure;
     header_.unit = measure != Fraction(0) && measure < Fraction(3, 4) ? Fraction(1, 16) : Fraction(1, 8);
   }
+  // What a voice's own V: line says of its sound stands over the header's K:.
   for (auto& [name, v] : voices_) {
-    const int shift = v.state.shift;
     v.state = header_;
-    v.state.shift += shift;
+    v.own.apply(v.state);
   }
+  for (char part : parts_) parts_played_.set(static_cast<unsigned char>(part));
   // Music before any V: belongs to the first voice the header names.
   current_ = voice_names_.empty() ? "" : voice_names_.front();
-  voice(current_);
-  for (; line < lines_.size(); ++line) {
-    const std::string_view text = lines_[line];
+  current_voice_ = &voice(current_, line);
+  if (!kept_name_) {
+    kept_name_ = current_;
+    kept_ = current_voice_;
+  }
+}
+
+void TuneReader::parse() {
+  // The header: fields up to K:, which ends it; music without a K: line
+  // starts the body at once.
+  size_t line = 0;
+  for (size_t start = 0; start < text_.size();) {
+    size_t end = text_.find('\n', start);
+    if (end == std::string_view::npos) end = text_.size();
+    std::string_view text = text_.substr(start, end - start);
+    start = end + 1;
+    ++line;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (text.rfind("%%", 0) == 0) continue;
+    if (!in_body_) {
+      const std::string_view content = without_comment(text);
+      if (trim(content).empty()) continue;
+      if (is_field_line(content)) {
+        header_field(line, content[0], content.substr(2), 2);
+        if (content[0] == 'K') end_header(line);
+        continue;
+      }
+      end_header(line);
+    }
     if (is_field_line(text)) {
       const std::string_view content = without_comment(text);
       body_field(line, content[0], content.substr(2), 2);
@@ -1038,17 +1214,17 @@ ReadNotes TuneReader::read(const std::string& number, size_t tunes) {
     }
     read_music(line, text);
   }
+  if (!in_body_) end_header(line);
+}
 
-  const std::vector<std::string> names = voice_order();
+ReadNotes TuneReader::read(const std::string& number, size_t tunes) {
+  parse();
+  const std::vector<std::string>& names = voice_names_;
   std::string chosen = names.front();
   // A voice that holds no music at all (the header's default, say) is passed over.
-  auto has_music = [&](const std::string& name) {
-    const std::vector<Event>& events = voices_.at(name).events;
-    return std::any_of(events.begin(), events.end(), [](const Event& e) { return e.kind != Event::Kind::BAR; });
-  };
   std::vector<std::string> playing;
   for (const std::string& name : names) {
-    if (has_music(name)) playing.push_back(name);
+    if (voices_.at(name).has_music) playing.push_back(name);
   }
   if (!options_.voice.empty()) {
     if (std::find(names.begin(), names.end(), options_.voice) == names.end()) {
@@ -1061,19 +1237,29 @@ ReadNotes TuneReader::read(const std::string& number, size_t tunes) {
     chosen = playing.front();
   }
 
+  // Read again, keeping the events of the voice played alone: a tune's other
+  // voices take no memory.
+  // The voice played is most often the one whose events were kept; else the
+  // tune is read again to keep its events: the other voices take no memory.
+  std::optional<TuneReader> again;
+  if (chosen != kept_name_) {
+    again.emplace(text_, first_line_, options_, chosen);
+    again->parse();
+  }
+  TuneReader& kept = again ? *again : *this;
   Player player(options_.max_notes);
-  const std::vector<Event>& events = voices_.at(chosen).events;
-  if (parts_.empty()) {
-    play(events, player);
-  } else {
-    // The music before the first part label, then the parts in the header's order.
-    std::map<char, std::vector<Event>> by_part;
-    for (const Event& e : events) by_part[e.part].push_back(e);
-    if (by_part.count('\0') != 0) play(by_part['\0'], player);
-    for (char part : parts_) {
-      if (by_part.count(part) == 0) throw AbcError{std::string("P: plays part ") + part + ", which the tune does not have"};
-      play(by_part[part], player);
+  Voice& voice = kept.voices_.at(chosen);
+  for (auto& [part, list] : voice.parts) kept.look_ahead(list);
+  // The music before the first part label, then the parts in the header's order.
+  for (char part : parts_) {
+    if (!voice.parts_written.test(static_cast<unsigned char>(part))) {
+      throw AbcError{std::string("P: plays part ") + part + ", which the tune does not have"};
     }
+  }
+  if (const auto first = voice.parts.find('\0'); first != voice.parts.end()) kept.play(first->second, player);
+  for (char part : parts_) {
+    if (player.full() || kept.played_cut_) break;
+    kept.play(voice.parts.at(part), player);
   }
   std::string source = "tune " + (number.empty() ? std::string("without X:") : "X:" + number);
   if (!title_.empty()) source += " \"" + title_ + "\"";
@@ -1086,73 +1272,86 @@ ReadNotes TuneReader::read(const std::string& number, size_t tunes) {
     }
     if (!others.empty()) source += " (others: " + others + "; --voice chooses)";
   }
+  if (kept.played_cut_) {
+    source += ", cut where its repeats and parts had played " + std::to_string(PLAYED_MAX) + " notes, rests and bar lines";
+  }
   return player.finish(source);
 }
 
 }  // namespace
 
 ReadNotes abc_read(std::string_view text, const AbcReadOptions& options) {
-  std::vector<std::string_view> lines;
-  for (size_t start = 0; start <= text.size();) {
+  // Tunes: each from its X: line to the blank line or the X: line after it.
+  // The lines are walked, not kept: a file of many short lines takes no
+  // memory for them.
+  struct Line {
+    std::string_view text;  // without its line feed and carriage return
+    size_t start, next;     // where it starts, where the line after it does
+  };
+  auto line_at = [&](size_t start) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  // Tunes: each from its X: line to the blank line or the X: line after it.
-  struct TuneLines {
-    size_t first;
-    size_t count;
+    Line line{text.substr(start, end - start), start, end + 1};
+    if (!line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
+    return line;
+  };
+  struct Tune {
+    size_t line = 0;          // its X: line's number, from 0
+    size_t start = 0, end = 0;  // its text, the X: line first
     std::string number;
   };
-  std::vector<TuneLines> tunes;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].rfind("X:", 0) != 0) continue;
-    size_t end = i + 1;
-    while (end < lines.size() && lines[end].rfind("X:", 0) != 0 && !trim(lines[end]).empty()) ++end;
-    tunes.push_back(TuneLines{i, end - i, trim(lines[i].substr(2))});
-    i = end - 1;
+  std::optional<Tune> chosen;
+  size_t tunes = 0;
+  std::string numbers;  // the first twenty, for a tune asked for and not there
+  bool any = false;     // some line holds something other than a comment
+  size_t index = 0;
+  for (size_t start = 0; start <= text.size(); ++index) {
+    Line line = line_at(start);
+    any = any || !trim(without_comment(line.text)).empty();
+    if (line.text.rfind("X:", 0) != 0) {
+      start = line.next;
+      continue;
+    }
+    Tune tune{index, line.start, 0, trim(line.text.substr(2))};
+    start = line.next;
+    for (; start <= text.size(); ++index) {
+      const Line next = line_at(start);
+      if (next.text.rfind("X:", 0) == 0 || trim(next.text).empty()) break;
+      any = any || !trim(without_comment(next.text)).empty();
+      start = next.next;
+    }
+    tune.end = std::min(start, text.size());
+    if (tunes < 20) numbers += (tunes == 0 ? "" : ", ") + tune.number;
+    if (tunes == 20) numbers += " ...";
+    ++tunes;
+    if (!chosen && (options.tune.empty() || tune.number == options.tune)) chosen = std::move(tune);
   }
   ReadNotes failed;
-  if (tunes.empty()) {
-    // A tune written without its X: line: the whole text, up to its first blank line after music.
-    const bool any = std::any_of(lines.begin(), lines.end(), [](std::string_view l) { return !trim(without_comment(l)).empty(); });
+  const bool without_x = tunes == 0;
+  if (without_x) {
+    // A tune written without its X: line: the whole text.
     if (!any) {
       failed.error = "no tune (an ABC tune starts with an X: line)";
       return failed;
     }
-    tunes.push_back(TuneLines{0, lines.size(), ""});
+    numbers.clear();
+    tunes = 1;
+    if (options.tune.empty()) chosen = Tune{0, 0, text.size(), ""};
   }
-  const TuneLines* chosen = &tunes.front();
-  if (!options.tune.empty()) {
-    chosen = nullptr;
-    for (const TuneLines& t : tunes) {
-      if (t.number == options.tune) {
-        chosen = &t;
-        break;
-      }
-    }
-    if (chosen == nullptr) {
-      std::string list;
-      for (size_t i = 0; i < tunes.size() && i < 20; ++i) list += (i == 0 ? "" : ", ") + tunes[i].number;
-      if (tunes.size() > 20) list += " ...";
-      failed.error = "no tune X:" + options.tune + " in the file (it holds X:" + list + ")";
-      return failed;
-    }
+  if (!chosen) {
+    failed.error = "no tune X:" + options.tune + " in the file (it holds X:" + numbers + ")";
+    return failed;
   }
-  // Without an X: line, the first line is music or a field, not the X: the reader skips.
-  std::vector<std::string_view> tune_lines(lines.begin() + static_cast<std::ptrdiff_t>(chosen->first),
-                                           lines.begin() + static_cast<std::ptrdiff_t>(chosen->first + chosen->count));
-  size_t first_line = chosen->first + 1;
-  if (chosen->number.empty() && lines[chosen->first].rfind("X:", 0) != 0) {
-    tune_lines.insert(tune_lines.begin(), std::string_view("X:"));
-    --first_line;
+  // The reader starts on the line after X:, numbered from its X: line.
+  size_t first_line = 0;
+  if (!without_x) {
+    first_line = chosen->line + 1;
+    chosen->start = line_at(chosen->start).next;
   }
   try {
-    TuneReader reader(tune_lines, first_line, options);
-    ReadNotes read = reader.read(chosen->number, tunes.size());
+    const std::string_view tune_text = chosen->start < chosen->end ? text.substr(chosen->start, chosen->end - chosen->start) : std::string_view();
+    TuneReader reader(tune_text, first_line, options, options.voice.empty() ? std::nullopt : std::optional(options.voice));
+    ReadNotes read = reader.read(chosen->number, tunes);
     if (!options.tune.empty()) {
       const size_t cut = read.source.find(" (1 of ");
       if (cut != std::string::npos) read.source.erase(cut, read.source.find(')', cut) - cut + 1);

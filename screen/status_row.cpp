@@ -14,6 +14,11 @@ void status_show_count_stepped(int count) {
   con_printf("count=%d ", count);
 }
 
+void status_show_count_anew(int count) {
+  con_clear_window(STATUS_ROW, STATUS_COUNT_COL, STATUS_ROW, SCREEN_COLS - 1);
+  status_show_count_stepped(count);
+}
+
 void status_show_count_playing(int index) {
   con_clear_window(STATUS_ROW, STATUS_COUNT_COL, STATUS_ROW, SCREEN_COLS - 1);
   con_goto(STATUS_ROW, STATUS_COUNT_COL);

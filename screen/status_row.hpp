@@ -9,6 +9,9 @@ void status_show_count(int count);
 // "count=N " after Left or Right: the blank after it takes away the digit a
 // shorter number would leave.
 void status_show_count_stepped(int count);
+// "count=N " with the count's field blanked to the row's end first: for a
+// stave drawn anew, whose count may be shorter by any number of digits.
+void status_show_count_anew(int count);
 // "count=N" while H or L plays, the count's field blanked to the row's end
 // first.
 void status_show_count_playing(int index);

@@ -67,6 +67,10 @@ void stave_draw_line(int16_t row) {
 
 void stave_draw_frame() {
   con_clear();
+  // A new stave shows its note area from the first column: whatever an
+  // earlier song scrolled is gone with it.
+  note_area_scroll = 0;
+  note_area_begun = 0;
   for (int16_t r = STAVE_TOP_LINE_ROW; r <= STAVE_BOTTOM_LINE_ROW; ++r) {
     put_at(r, STAVE_FRAME_LEFT_COL, left_end[r - STAVE_TOP_LINE_ROW]);
     if (is_line(r)) stave_draw_line(r);

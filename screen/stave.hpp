@@ -18,6 +18,7 @@ inline constexpr uint8_t STAVE_VBAR = 0xB3;   // frame sides, bar lines, divider
 // Character of an empty stave column for rows 0-17 (row 0 is never used).
 extern const uint8_t stave_template[STAVE_BOTTOM_ROW + 1];
 
+// The empty framed stave on a cleared screen, its note area unscrolled.
 void stave_draw_frame();
 // The word BASS beside the four spaces of the stave; the treble clef has no mark.
 void stave_draw_bass_clef();

@@ -30,6 +30,15 @@ struct FileId {
 int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes,
                        FileId* read_from = nullptr);
 
+// The name a save of path writes to, the file a load of path reads: path
+// itself when something has that name, else the regular file of its
+// directory whose name differs only in letter case, else path (a new file).
+std::string path_in_any_case(const std::string& path);
+
+// How many entries a save over the song file at path must write to lose
+// nothing of it (song_file_slots); -1 when no regular file is there.
+int64_t song_file_slots_at(const std::string& path);
+
 // The notes of the song file at path (read as read_file_any_case reads it),
 // max_notes at most.
 int read_song_notes(const std::string& path, size_t max_notes, Notes& notes);

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr size_t SONG_FILE_SLOTS_READ_MAX = size_t{16} << 20;
+
 bool is_regular_file(int dir_fd, const char* name) {
   struct stat st {};
   return ::fstatat(dir_fd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
@@ -98,6 +100,29 @@ int read_file_any_case(const std::string& path, size_t max_bytes, std::vector<ui
   error = read_open_file(fd, max_bytes, bytes, read_from);
   ::close(fd);
   return error;
+}
+
+std::string path_in_any_case(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return path;
+  const PathParts parts = split_path(path);
+  const std::optional<std::string> other = find_any_case(parts);
+  if (!other) return path;
+  return path.find('/') == std::string::npos ? *other : join_path(parts.dir, *other);
+}
+
+int64_t song_file_slots_at(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const auto size = static_cast<uint64_t>(st.st_size);
+  // The padding a load stops at is looked for in a file of a song's size;
+  // one larger than any song counts whole, and so does one that cannot be
+  // read (a save may still replace it).
+  std::vector<uint8_t> bytes;
+  if (size <= SONG_FILE_SLOTS_READ_MAX && read_file_any_case(path, SONG_FILE_SLOTS_READ_MAX, bytes) == 0) {
+    return static_cast<int64_t>(song_file_slots(bytes));
+  }
+  return static_cast<int64_t>((size + 3) / 4);
 }
 
 int read_song_notes(const std::string& path, size_t max_notes, Notes& notes) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/cp437.hpp"
+#include "console/prompt.hpp"
 
 namespace {
 
@@ -101,6 +102,15 @@ size_t song_file_entries(std::span<const uint8_t> bytes) {
   return walk_song(bytes, bytes.size(), [](size_t, uint16_t, uint16_t) {});
 }
 
+size_t song_file_slots(std::span<const uint8_t> bytes) {
+  // The padding begins at the first block start after the last byte that is
+  // not padding.
+  size_t kept = bytes.size();
+  while (kept > 0 && bytes[kept - 1] == PAD_BYTE) --kept;
+  const size_t end = std::min(bytes.size(), (kept + PAD_BLOCK_BYTES - 1) / PAD_BLOCK_BYTES * PAD_BLOCK_BYTES);
+  return (end + 3) / 4;
+}
+
 
 std::string song_name_cut(std::string_view typed) { return std::string(typed.substr(0, SONG_NAME_MAX)); }
 
@@ -113,15 +123,23 @@ std::optional<std::string> catalogue_name(std::string_view file_name) {
   if (dot == std::string_view::npos) return std::nullopt;
   if (lower_cp437(file_name.substr(dot)) != SONG_EXTENSION) return std::nullopt;
   std::optional<std::string> name = utf8_to_cp437(file_name.substr(0, dot));
-  if (!name || name->empty() || name->size() > SONG_NAME_MAX) return std::nullopt;
+  if (!name || name->empty() || name->size() > song_name_typed_max()) return std::nullopt;
   const char first = (*name)[0];
   if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) return std::nullopt;
-  if (name->find_first_of(" \t") != std::string::npos) return std::nullopt;
+  // A typed name loses the blanks around it, and a tab is no key of a name.
+  if (name->back() == ' ' || name->find('\t') != std::string::npos) return std::nullopt;
   // The list is written as text, where these codes ring, step back or start
   // a new line instead of showing a character: such a name would scramble
   // the list around it.
   if (name->find_first_of("\a\b\n\r") != std::string::npos) return std::nullopt;
   return name;
+}
+
+size_t song_name_typed_max() { return PROMPT_LINE_MAX; }
+
+std::string catalogue_cell_name(const std::string& name) {
+  if (name.size() <= SONG_NAME_MAX) return name;
+  return name.substr(0, SONG_NAME_MAX - 1) + SONG_NAME_CUT_MARK;
 }
 
 bool catalogue_before(const std::string& a, const std::string& b) {

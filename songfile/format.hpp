@@ -40,6 +40,11 @@ inline constexpr size_t song_bytes_for(size_t max_notes) { return max_notes * 4;
 
 // How many notes a song file holds, by the same rules, however many.
 size_t song_file_entries(std::span<const uint8_t> bytes);
+// How many entries a save must write not to lose anything of a file: every
+// 4 bytes up to the padding a load stops at, and a part of an entry at the
+// end, counted past a pitch of 0xFFFF or an entry of 0 (which end a load or
+// the stave's song early) too.
+size_t song_file_slots(std::span<const uint8_t> bytes);
 
 // The song name that counts: the first 8 characters (code page 437) of what
 // was typed.
@@ -50,11 +55,18 @@ std::string song_file_name(std::string_view typed);
 
 // The name a file is listed under in the catalogue (code page 437), or
 // nothing when it is not listed: the extension must be "sng" in any letter
-// case, and the name 1 to 8 characters, starting with a letter A-Z or a-z,
-// shown by the screen's characters and free of blanks (a name typed at the
-// load prompt ends at the first blank) and of the codes that written text
-// acts on (bell, backspace, line feed, carriage return).
+// case, and the name one that can be typed whole at the load prompt: 1 to
+// SONG_NAME_TYPED_MAX characters, starting with a letter A-Z or a-z, shown by
+// the screen's characters, ending in no blank and free of tabs and of the
+// codes that written text acts on (bell, backspace, line feed, carriage
+// return). Longer than SONG_NAME_MAX, it is shown cut (catalogue_cell_name).
 std::optional<std::string> catalogue_name(std::string_view file_name);
+// The longest song name the load prompt takes whole.
+size_t song_name_typed_max();
+// A listed name as its cell shows it: whole when it fits, else its first
+// characters and SONG_NAME_CUT_MARK in the last column.
+inline constexpr char SONG_NAME_CUT_MARK = '~';
+std::string catalogue_cell_name(const std::string& name);
 
 // Catalogue order: by name regardless of letter case, then by the codes.
 bool catalogue_before(const std::string& a, const std::string& b);

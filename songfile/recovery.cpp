@@ -15,7 +15,7 @@
 
 #include "files/safe_write.hpp"
 #include "songfile/songfile.hpp"
-#include "state/state.hpp"
+#include "state/song.hpp"
 
 namespace {
 
@@ -68,6 +68,9 @@ std::optional<KeptName> kept_name(std::string_view name) {
   return kept;
 }
 
+// The files of the songs Esc discarded since the last save.
+std::vector<std::string> discarded_kept;
+
 }  // namespace
 
 bool ended_from_outside(int exit_code) {
@@ -117,11 +120,12 @@ std::string recovery_reason(int error) {
 }
 
 RecoveryOutcome song_recover(const std::string& dir, std::time_t when) {
-  if (song_changed == 0 || song_count <= 0) return {};
+  if (song_changed == 0 || song_written_end() <= 0) return {};
   if (dir.empty()) return {false, "", ENOENT};
   if (int error = make_folders(dir, 0700); error != 0) return {false, dir, error};  // its owner's alone
   if (int error = recovery_folder_check(dir); error != 0) return {false, dir, error};
-  const std::vector<uint8_t> bytes = song_file_bytes();
+  // What Ctrl+S would save: the entries ahead of the count too.
+  const std::vector<uint8_t> bytes = song_written_bytes();
   const std::string base = dir + "/" + RECOVERED_PREFIX + stamp_of(when);
   WriteOutcome outcome = WriteOutcome::failed(EEXIST);
   for (int n = 1; n <= NAMES_PER_SECOND && outcome.error == EEXIST; ++n) {
@@ -135,6 +139,17 @@ RecoveryOutcome song_recover(const std::string& dir, std::time_t when) {
     if (outcome.written()) return {true, path, 0};
   }
   return {false, dir, outcome.error};
+}
+
+RecoveryOutcome song_keep_discarded(const std::string& dir, std::time_t when) {
+  RecoveryOutcome kept = song_recover(dir, when);
+  if (kept.written) discarded_kept.push_back(kept.path);
+  return kept;
+}
+
+void song_discarded_saved() {
+  for (const std::string& path : discarded_kept) ::unlink(path.c_str());
+  discarded_kept.clear();
 }
 
 std::string recovery_message(const RecoveryOutcome& outcome) {

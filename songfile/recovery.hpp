@@ -39,10 +39,18 @@ struct RecoveryOutcome {
   int error = 0;         // errno of what failed, when it was not written
 };
 
-// Writes the song in memory if it holds notes changed since the last save or
-// load; nothing otherwise (the outcome then has an empty path and no error).
+// Writes the song in memory, as Ctrl+S would save it (song_written_bytes), if
+// it holds entries changed since the last save or load; nothing otherwise (the outcome then has an empty path and no error).
 // A name already taken in that second gets "-2", "-3" ... before ".sng".
 RecoveryOutcome song_recover(const std::string& dir, std::time_t when);
+
+// Esc: the song it discards kept as song_recover keeps one (when it holds
+// changes not saved). It stays in the folder until the next song is saved
+// (song_discarded_saved), however many songs are discarded meanwhile.
+RecoveryOutcome song_keep_discarded(const std::string& dir, std::time_t when);
+// A song has been saved: the discarded songs kept since the last save are
+// removed.
+void song_discarded_saved();
 
 // The line that tells the user what became of the song, or empty when there
 // was nothing to keep.

@@ -2,6 +2,7 @@
 #include "songfile/songfile.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -13,6 +14,7 @@
 #include "console/cp437.hpp"
 #include "songfile/disk.hpp"
 #include "songfile/format.hpp"
+#include "songfile/recovery.hpp"
 #include "state/song.hpp"
 
 namespace {
@@ -51,43 +53,33 @@ void clear_message() {
   con_clear_eol();
 }
 
-// The typed song name, cut to what counts. Empty after Enter alone or Ctrl-Z.
-std::string read_song_name() {
-  char name_buffer[PROMPT_WORD_BYTES] = "";
-  prompt_read("%s", name_buffer);
-  return song_name_cut(name_buffer);
+// A song name as typed at a menu's prompt: the whole line, without the
+// blanks around it, and the name that counts there, its first word cut to 8
+// characters. Both are empty after Enter alone or Ctrl-Z.
+struct TypedName {
+  std::string whole;
+  std::string cut;
+  bool was_cut() const { return whole != cut; }
+};
+
+TypedName read_song_name() {
+  char line[PROMPT_LINE_MAX + 1] = "";
+  if (prompt_read_line(line) < 0) return {};
+  char word[PROMPT_WORD_BYTES] = "";
+  prompt_convert("%s", line, word);
+  std::string whole = line;
+  const auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!whole.empty() && is_blank(whole.back())) whole.pop_back();
+  size_t first = 0;
+  while (first < whole.size() && is_blank(whole[first])) ++first;
+  return TypedName{whole.substr(first), song_name_cut(word)};
 }
 
-}  // namespace
-
-bool song_save() {
-  con_goto(PROMPT_ROW, PROMPT_COL);
-  con_puts("Enter song name to save: ");
-  const std::string name = read_song_name();
-  const std::string path = song_file_name(name);
-  if (!song_save_over_cut_file_confirmed(path, song_count, MESSAGE_ROW, MESSAGE_COL)) return false;
-  const WriteOutcome outcome = write_file_replacing(path, song_file_bytes());
-  if (outcome.written()) {
-    song_saved_to(path);
-    return true;
-  }
-  show_message("Cannot save " + name + std::string(SONG_EXTENSION) + ": " + reason_text(outcome.error) + " (press a key)");
-  con_read_key();
-  return false;
-}
-
-std::string song_kept_in_part_text() {
-  return "Kept " + std::to_string(song_count) + " of " + std::to_string(song_file_cut_from) + " entries";
-}
-
-bool song_save_over_cut_file_confirmed(const std::string& path, int32_t entries, int16_t row, int16_t col) {
-  if (song_file_cut_from <= entries || !same_file(path, song_file_path)) return true;
-  // The song was cut to what this build holds when it was opened: saved over
-  // its file it would lose the rest, so only a Y replaces it.
+// Whether the user answers Y to a question asked at (row, col); the row is
+// blanked before and after.
+bool answered_yes(const std::string& question, int16_t row, int16_t col) {
   con_goto(row, col);
   con_clear_eol();
-  const std::string question = "The file holds " + std::to_string(song_file_cut_from) + " entries, the song " +
-                               std::to_string(entries) + ": replace it (Y/N)? ";
   con_puts(question.c_str());
   char answer = 0;
   prompt_read("%c", &answer);
@@ -96,10 +88,53 @@ bool song_save_over_cut_file_confirmed(const std::string& path, int32_t entries,
   return answer == 'y' || answer == 'Y';
 }
 
+}  // namespace
+
+bool song_save() {
+  con_goto(PROMPT_ROW, PROMPT_COL);
+  con_puts("Enter song name to save: ");
+  const TypedName typed = read_song_name();
+  const std::string path = song_save_path(song_file_name(typed.cut));
+  if (!song_save_confirmed(path, song_count, typed.was_cut(), MESSAGE_ROW, MESSAGE_COL)) return false;
+  const WriteOutcome outcome = write_file_replacing(path, song_file_bytes());
+  if (outcome.written()) {
+    song_saved_to(path);
+    return true;
+  }
+  show_message("Cannot save " + typed.cut + std::string(SONG_EXTENSION) + ": " + reason_text(outcome.error) +
+               " (press a key)");
+  con_read_key();
+  return false;
+}
+
+std::string song_kept_in_part_text() {
+  return "Kept " + std::to_string(song_count) + " of " + std::to_string(song_file_cut_from) + " entries";
+}
+
+std::string song_save_path(const std::string& path) { return path_in_any_case(path); }
+
+bool song_save_confirmed(const std::string& path, int32_t entries, bool name_cut, int16_t row, int16_t col) {
+  const int64_t held = song_file_slots_at(path);
+  if (held < 0) return true;  // nothing there to lose
+  // The menus keep 8 characters of a name: a longer one may name another
+  // song's file, which only a Y replaces.
+  if (name_cut && !same_file(path, song_file_path)) {
+    return answered_yes("The name is cut to " + utf8_to_screen_text(path) + ", another song: replace it (Y/N)? ",
+                        row, col);
+  }
+  if (held <= entries) return true;
+  // Counted now, whatever was read from the file before: a song that ended
+  // early at its file's end mark, or was cut to fit, would lose the rest.
+  return answered_yes("The file holds " + std::to_string(held) + " entries, the song " + std::to_string(entries) +
+                          ": replace it (Y/N)? ",
+                      row, col);
+}
+
 void song_saved_to(const std::string& path) {
   song_changed = 0;
-  // The file now holds the song as it is.
-  if (same_file(path, song_file_path)) song_file_cut_from = 0;
+  song_file_path = path;
+  song_file_cut_from = 0;  // the file holds the song as it is
+  song_discarded_saved();  // the songs Esc discarded were kept until now
 }
 
 void song_load() {
@@ -108,11 +143,11 @@ void song_load() {
     con_goto(PROMPT_ROW, PROMPT_COL);
     con_clear_eol();
     con_puts("Enter song: ");
-    const std::string name = read_song_name();
+    const TypedName typed = read_song_name();
     // What was said of the name before (not found, or a song kept in part
     // by the load before) goes once the next name is typed.
     clear_message();
-    if (name.empty()) {
+    if (typed.cut.empty()) {
       load_stop = 1;
       break;
     }
@@ -120,13 +155,19 @@ void song_load() {
     // is known for what it is: kept in part, said so, and not saved over
     // its longer file unless the user confirms.
     std::vector<uint8_t> bytes;
-    const std::string path = song_file_name(name);
-    const int error = read_file_any_case(path, SONG_OPEN_BYTES_MAX, bytes);
+    // A song saved from the editor under a long name, or one with blanks,
+    // is found by the whole name first.
+    std::string path = path_in_any_case(cp437_to_utf8(typed.whole) + std::string(SONG_EXTENSION));
+    int error = typed.was_cut() ? read_file_any_case(path, SONG_OPEN_BYTES_MAX, bytes) : ENOENT;
+    if (error != 0) {
+      path = path_in_any_case(song_file_name(typed.cut));
+      error = read_file_any_case(path, SONG_OPEN_BYTES_MAX, bytes);
+    }
     if (error == 0) {
       if (song_open(path, bytes) > song_count) show_message(song_kept_in_part_text());
       break;
     }
-    show_message("No song " + name + ": " + reason_text(error));
+    show_message("No song " + typed.cut + ": " + reason_text(error));
   }
 }
 
@@ -141,6 +182,11 @@ size_t song_file_bytes_max() { return song_bytes_for(song_notes_max()); }
 std::vector<uint8_t> song_file_bytes() {
   const size_t count = static_cast<size_t>(std::clamp<int>(song_count, 0, SONG_CAPACITY_MAX));
   return encode_song(std::span<const uint16_t>(song_pitch, count), std::span<const uint16_t>(song_duration, count));
+}
+
+std::vector<uint8_t> song_written_bytes() {
+  const auto end = static_cast<size_t>(song_written_end());
+  return encode_song(std::span<const uint16_t>(song_pitch, end), std::span<const uint16_t>(song_duration, end));
 }
 
 int16_t song_from_file(std::span<const uint8_t> bytes) {
@@ -189,9 +235,10 @@ void song_catalogue_of(const std::string& dir) {
   // how many there are.
   const size_t left_out = names.size() > CATALOGUE_MAX ? names.size() - (CATALOGUE_MAX - 1) : 0;
   if (left_out != 0) names.resize(CATALOGUE_MAX - 1);
-  for (std::string& name : names) {
-    name.resize(SONG_NAME_MAX, ' ');
-    con_printf("        %.8s", name.c_str());
+  for (const std::string& name : names) {
+    std::string cell = catalogue_cell_name(name);
+    cell.resize(SONG_NAME_MAX, ' ');
+    con_printf("        %.8s", cell.c_str());
   }
   if (left_out != 0) {
     // Where a name would stand, or further left when it is longer.

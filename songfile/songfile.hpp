@@ -11,18 +11,31 @@
 // fails says why at the prompt area, waits for a key and returns false; the
 // song in memory and any song already on disk are kept.
 bool song_save();
-// Before a save of `entries` entries to path: true when it may go ahead. A
-// song cut to fit when it was opened is not saved over its longer file unless
-// the user answers Y to a question asked at (row, col).
-bool song_save_over_cut_file_confirmed(const std::string& path, int32_t entries, int16_t row, int16_t col);
+// The file a save of the song named path writes: a file whose name differs
+// from it only in letter case is the song a load of that name reads, and is
+// the one replaced.
+std::string song_save_path(const std::string& path);
+// Before a save of `entries` entries to path (as song_save_path gives it):
+// true when it may go ahead. Where the save would lose a song or a part of
+// one, one question asked at (row, col) lets it go ahead on Y alone:
+// - a typed name that was cut to fit (name_cut) would replace a file other
+//   than the song's own: the question names the file;
+// - the file there holds more entries than the save writes (an empty song
+//   over a song, a song read from it that ended early or was cut to fit):
+//   the question counts both, as the file holds them now.
+bool song_save_confirmed(const std::string& path, int32_t entries, bool name_cut, int16_t row, int16_t col);
 // "Kept N of M entries": what a song cut to fit when it was opened or loaded
 // says, N the entries kept, M those its file holds.
 std::string song_kept_in_part_text();
-// After a save to path: the song holds no unsaved change, and its file, if
-// that was the one written, holds no more than the song.
+// After a save to path: the song holds no unsaved change and belongs to that
+// file, which holds it whole, and the songs Esc discarded are kept for
+// recovery no more.
 void song_saved_to(const std::string& path);
 // Asks for a name and loads NAME.sng in place of the song in memory, asking
-// again while no such song can be read; an empty name sets load_stop. The
+// again while no such song can be read; an empty name sets load_stop. A
+// file named by the whole line typed is found first, so that a song saved
+// under a long name or one with blanks loads; else the name that counts at
+// the menus, the first word cut to 8 characters. The
 // song then belongs to that file; one longer than this build holds is kept
 // in part, which the row under the prompt says until the next load.
 void song_load();
@@ -59,3 +72,7 @@ int16_t song_from_file(std::span<const uint8_t> bytes);
 size_t song_file_bytes_max();
 // The song in memory as a save writes it: song_count notes.
 std::vector<uint8_t> song_file_bytes();
+// The song in memory as the editor's Ctrl+S writes it, and as every ending
+// keeps it: each written entry, those ahead of the count too, as the stave
+// shows them (song_written_end).
+std::vector<uint8_t> song_written_bytes();

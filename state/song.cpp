@@ -20,6 +20,15 @@ int16_t song_room() { return build_profile->song_room(); }
 
 int song_room_left() { return std::max(song_room() - song_count, 0); }
 
+int16_t song_written_end() {
+  const int16_t last = song_room();
+  int16_t end = std::clamp<int16_t>(song_count, 0, last);
+  // A place never written holds 0 in both words; an entry of pitch 0 read
+  // from a file has its length, and is shown (and saved) with the rest.
+  while (end < last && (song_pitch[end] != 0 || song_duration[end] != 0)) ++end;
+  return end;
+}
+
 Notes song_notes() {
   Notes notes;
   const int count = std::clamp<int>(song_count, 0, SONG_CAPACITY_MAX);

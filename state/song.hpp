@@ -13,6 +13,10 @@
 int16_t song_room();
 // Entries that can still be added after song_count.
 int song_room_left();
+// Where the song's written entries end: song_count, or further while entries
+// lie ahead of it (left there by Left, or by + replacing an entry), up to
+// the last index. A save writes them all, and an ending keeps them all.
+int16_t song_written_end();
 
 // The notes the song in memory sounds, in the order playback plays them:
 // up to song_count, ending before an entry that does not play.

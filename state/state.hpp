@@ -74,6 +74,9 @@ struct StaveState {
   int16_t first_col = 0;       // leftmost column the mark can go back to
   uint8_t under_mark = 0;      // character of the cell the mark covers
   int32_t note_area_scroll = 0;  // columns of the note area scrolled off to the left
+  // Where the note area was last begun anew (C, a divider): the strip column
+  // it then showed first. Left at its left edge goes back no further.
+  int32_t note_area_begun = 0;
   int16_t entry_note_shown = 0;  // 1 while the status row names the entry under the mark
   friend bool operator==(const StaveState&, const StaveState&) = default;
 };
@@ -146,6 +149,7 @@ inline auto& mark_col = stave_state.mark_col;
 inline auto& first_col = stave_state.first_col;
 inline auto& under_mark = stave_state.under_mark;
 inline auto& note_area_scroll = stave_state.note_area_scroll;
+inline auto& note_area_begun = stave_state.note_area_begun;
 
 inline auto& block_start = block_state.start;
 inline auto& block_end = block_state.end;

@@ -111,7 +111,9 @@ class GraphicsWindowTest(unittest.TestCase):
         mended = tune[:4] + [(440, quarter // 2)] + tune[5:]
         saved_as(path, mended)
         # D takes out entry 5, under the mark; I puts the eighth back before it.
+        # A song shorter than its file is saved over it only after Y.
         self.keys(window, "d", "ctrl+s")
+        self.line(window, "y")
         saved_as(path, mended[:5] + mended[6:])
         self.keys(window, "i", "ctrl+s")
         saved_as(path, mended[:5] + [(440, quarter // 2)] + mended[6:])

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
   // one does: the storm runs in a scratch directory without one.
   std::error_code error;
   program_dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
+  // Songs kept for recovery (Esc's discarded ones) stay in the scratch
+  // directory too.
+  ::setenv("XDG_STATE_HOME", (std::filesystem::current_path(error) / "state").c_str(), 1);
   long keys = std::atol(argv[2]);
   uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
   KeyStormResult r = run_key_storm(*profile, seed, keys);

@@ -12,7 +12,11 @@
 
 #include "console/console.hpp"
 #include "editor/undo.hpp"
+#include "songfile/format.hpp"
+#include "songfile/recovery.hpp"
 #include "tests/scenario/editor_support.hpp"
+#include "tests/support/env_set.hpp"
+#include "tests/support/song_dir.hpp"
 
 namespace {
 
@@ -234,6 +238,7 @@ TEST(EditorUndo, TheHistoryEndsWithTheEditorRun) {
   e.keys("<F5> + + +");
   e.keys("<Esc>");
   e.keys(SETUP);
+  e.keys("<F3>");
   const Everything fresh = Everything::now();
   EXPECT_EQ(undo_steps_held(), 0u);
   e.keys("<C-z> <C-y>");
@@ -295,6 +300,47 @@ TEST(EditorUndo, AtLeastTwoHundredStepsOfTheLargestSongWithinTheRoom) {
   const Everything oldest = Everything::now();
   e.keys("<C-z>");
   expect_same(Everything::now(), oldest, "past the oldest step held");
+}
+
+// Esc discards the song for a new one, but keeps it: Ctrl+Z in the new
+// editor, once none of its own steps is left, brings it back with its stave,
+// and the folder of kept songs holds it until the next song is saved. An Esc
+// pressed again on the empty new song keeps the one kept before.
+class EditorEsc : public SongDirTest {};
+
+TEST_F(EditorEsc, TheDiscardedSongComesBackWithCtrlZAndStaysKeptUntilASave) {
+  const std::string state_home = (dir_ / "state").string();
+  const EnvSet state("XDG_STATE_HOME", state_home.c_str());
+  Editor e;
+  e.keys("<F5> + <Up> + <Up> + <Left>");
+  const Everything discarded = Everything::now();
+  const std::vector<uint8_t> song = encode_song(std::vector<uint16_t>{330, 349, 392}, std::vector<uint16_t>{52, 52, 52});
+  e.keys("<Esc>");
+  e.keys(SETUP);
+  EXPECT_EQ(e.s.text_at(0, 22, 33), "Ctrl+Z brings back discarded song");
+  e.keys("<Esc>");
+  e.keys(SETUP);
+  e.keys("<F3>");
+  const Everything fresh = Everything::now();
+  std::vector<std::string> kept = recovered_songs(recovery_dir());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(read_bytes(kept[0]), song);
+
+  e.keys("+");  // the new song's own step first
+  e.keys("<C-z>");
+  expect_same(Everything::now(), fresh, "the new song's step undone");
+  e.keys("<C-z>");
+  expect_same(Everything::now(), discarded, "the discarded song back");
+  e.keys("<C-y>");
+  expect_same(Everything::now(), fresh, "the new song again");
+  e.keys("<C-z>");
+  expect_same(Everything::now(), discarded, "the discarded song back again");
+
+  // Saved, it is kept in the folder no more.
+  e.keys("<C-s>");
+  e.type_line("tune");
+  EXPECT_EQ(read_bytes("tune.sng"), song);
+  EXPECT_EQ(recovered_songs(recovery_dir()), std::vector<std::string>{});
 }
 
 }  // namespace

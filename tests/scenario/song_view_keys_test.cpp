@@ -299,4 +299,68 @@ TEST_F(SongViewKeys, EntriesNoKeyMakesAreMarkedAndTheStatusRowNamesThemUnderTheC
   }
 }
 
+// A song typed past the right end of the note area: the stave has scrolled.
+std::string scrolled_song() { return "<F5> " + repeat("+", 40); }
+
+// Left at the note area's first column goes back only over entries that
+// scrolled off the stave in view: not over those of an earlier song, nor
+// over those C cleared or a divider closed off.
+TEST_F(SongViewKeys, LeftAtTheFirstColumnDoesNothingWhereNothingOfThisStaveScrolledOff) {
+  struct Case {
+    const char* name;
+    std::string keys;  // they leave the mark on the note area's first column
+  };
+  const Case cases[] = {
+      {"a second song of the run", scrolled_song() + " <Esc> " + SETUP + " <F5> + + + " + repeat("<C-Left>", 6)},
+      {"C in a scrolled song", scrolled_song() + " c"},
+      {"C, then notes", scrolled_song() + " c <F5> + + + " + repeat("<C-Left>", 6)},
+      {"a divider in a scrolled song", scrolled_song() + " " + repeat("<C-Left>", 10) + " |"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e;
+    e.keys(c.keys);
+    ASSERT_EQ(mark_col, first_col);
+    const int16_t count = song_count;
+    const Screen25 before = screen_of(e.s);
+    e.keys("<Left>");
+    EXPECT_EQ(song_count, count);
+    expect_screen(e.s, before);
+  }
+}
+
+// The stave of a song drawn anew from its entries, where the song before
+// had scrolled: D in a second song, on a stave that never scrolled, draws
+// what was typed where it was typed.
+TEST_F(SongViewKeys, DInASecondSongDrawsItWhereItWasTyped) {
+  Screen25 deleted;
+  {
+    Editor e;
+    e.keys(scrolled_song() + " <Esc> " + SETUP);
+    e.keys("<F5> " + repeat("+", 16) + " <Left> d");
+    ASSERT_EQ(written_pitches(), Words(15, 330));
+    deleted = screen_of(e.s);
+  }
+  Editor typed;
+  typed.keys("<F5> " + repeat("+", 15));
+  expect_same_stave(screen_of(typed.s), deleted);
+}
+
+// A song opened after a longer one: what the status row said of the longer
+// one goes, the notice and the count's digits alike.
+TEST_F(SongViewKeys, CtrlOOfAShortSongAfterALongOneLeavesNothingOfItOnTheStatusRow) {
+  write_bytes("long.sng", encode_song(Words(5000, 440), Words(5000, QUARTER_TICKS)));
+  write_bytes("short.sng", encode_song(Words(20, 440), Words(20, QUARTER_TICKS)));
+  Editor e;
+  e.keys("<C-o>");
+  e.type_line("long.sng");
+  ASSERT_EQ(e.s.text_at(0, 22, 25), "Kept 4095 of 5000 entries");
+  ASSERT_EQ(e.s.text_at(0, 70, 10), "count=4095");
+  e.keys("<C-o>");
+  e.type_line("short.sng");
+  EXPECT_EQ(song_count, 20);
+  EXPECT_EQ(e.s.text_at(0, 20, 36), std::string(36, ' '));
+  EXPECT_EQ(e.s.text_at(0, 70, 10), "count=20  ");
+}
+
 }  // namespace

@@ -40,7 +40,8 @@ TEST_F(SongCatalogue, LeavesOutWhatCannotBeASong) {
   }
   std::filesystem::create_directory("folder.sng");
   Session s(text_profile, [] { song_catalogue(); });
-  EXPECT_EQ(s.row_text(0), "        caf\x82            TUNE");
+  // A name longer than its cell is listed cut, and marked so.
+  EXPECT_EQ(s.row_text(0), "        caf\x82            serenad~        TUNE");
   EXPECT_EQ(s.row_text(1), "");
 }
 

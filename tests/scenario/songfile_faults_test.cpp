@@ -115,9 +115,9 @@ TEST_F(SongFileFaults, ASongThatVanishesAfterTheListIsToldAndTheMenusGoOn) {
   }
 }
 
-// A song name is one word: what follows a blank is not part of it, at the
-// save and at the load alike, and a file whose name holds a blank is left
-// alone.
+// A song name at the menus' save is one word: what follows a blank is not
+// part of it, and a file whose name holds a blank is left alone. The load
+// finds that file by its whole name, and the first word's song by the word.
 TEST_F(SongFileFaults, ANameWithBlanksIsItsFirstWord) {
   write_bytes("my tune.sng", Bytes{0x01, 0x02, 0x03, 0x04});
   {
@@ -134,9 +134,11 @@ TEST_F(SongFileFaults, ANameWithBlanksIsItsFirstWord) {
 
   Session s(text_profile);
   s.keys("2");
-  EXPECT_EQ(s.row_text(0), "        my");
-  s.type_line("my tune");
+  EXPECT_EQ(s.row_text(0), "        my              my tune");
+  s.type_line("my");
   EXPECT_EQ(s.tones(), THREE_TONES);
+  s.type_line("my tune");
+  EXPECT_EQ(s.tones().back(), (Tone{0x0201, 0x0403}));
 }
 
 // e acute is typed as the PC gives it (0x82); the file's name is its UTF-8
@@ -234,6 +236,7 @@ TEST_F(SongFileFaults, ASaveOverAReadOnlySongIsRefused) {
     SCOPED_TRACE(name);
     s.keys("3");
     s.type_line(name);
+    s.type_line("y");  // one entry over three: asked first
     EXPECT_EQ(s.row_text(23), std::string("     Cannot save ") + name + ".sng: Permission denied (press a key)");
     EXPECT_FALSE(s.finished());
     s.keys("x");

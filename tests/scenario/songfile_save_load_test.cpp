@@ -37,6 +37,7 @@ TEST_F(SongSaveLoad, SaveFromTheMainMenuReplacesAnOldSongAndAnEmptySongIsAnEmpty
   Session s(text_profile);
   s.keys("3");
   s.type_line("tune");
+  s.type_line("y");  // the song it replaces is longer: asked first
   EXPECT_FALSE(s.finished());
   EXPECT_EQ(s.text_at(17, 30, 19), "Enter your choice: ");  // back at the menu
   ASSERT_TRUE(std::filesystem::exists("tune.sng"));

@@ -13,6 +13,7 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<int64_t> held{0};
 std::atomic<int64_t> highest{0};
+std::atomic<int64_t> limit{-1};  // -1: none
 
 void count_new(void* block) {
   if (block == nullptr || !counting.load(std::memory_order_relaxed)) return;
@@ -32,6 +33,8 @@ void count_delete(void* block) {
 }
 
 void* allocate(std::size_t size) {
+  const int64_t most = limit.load(std::memory_order_relaxed);
+  if (most >= 0 && held.load() + static_cast<int64_t>(size) > most) throw std::bad_alloc();
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) throw std::bad_alloc();
   count_new(block);
@@ -52,6 +55,18 @@ AllocationPeak::AllocationPeak() {
 }
 
 AllocationPeak::~AllocationPeak() { counting.store(false); }
+
+AllocationLimit::AllocationLimit(size_t bytes) {
+  held.store(0);
+  highest.store(0);
+  limit.store(static_cast<int64_t>(bytes));
+  counting.store(true);
+}
+
+AllocationLimit::~AllocationLimit() {
+  counting.store(false);
+  limit.store(-1);
+}
 
 size_t AllocationPeak::bytes() const { return static_cast<size_t>(highest.load()); }
 

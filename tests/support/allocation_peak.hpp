@@ -16,3 +16,15 @@ class AllocationPeak {
   // Bytes, as the allocator gave them (each block as large as it really is).
   size_t bytes() const;
 };
+
+// While it lives, operator new refuses a block (throws std::bad_alloc) that
+// would take what is held past `bytes` over what was held when it began, as
+// on a machine whose memory has run out. It counts as a measure does, and
+// not while one lives.
+class AllocationLimit {
+ public:
+  explicit AllocationLimit(size_t bytes);
+  ~AllocationLimit();
+  AllocationLimit(const AllocationLimit&) = delete;
+  AllocationLimit& operator=(const AllocationLimit&) = delete;
+};

@@ -104,6 +104,7 @@ InterchangeCheck check_abc_read(std::span<const uint8_t> bytes) {
   // very tick unless the writer said it could not time a note.
   const Notes notes = first_notes(read.notes);
   const AbcWritten written = abc_write(notes, {});
+  if (written.size.too_long) return check;  // the writer refuses such a score, and says so
   const ReadNotes again = abc_read(written.text, options);
   if (!again.error.empty()) return {"written back, not read: " + again.error, true};
   const auto joined = [](const Notes& list) {
@@ -124,10 +125,19 @@ InterchangeCheck check_abc_read(std::span<const uint8_t> bytes) {
     return out;
   };
   const auto expected = joined(notes), back = joined(again.notes);
-  if (back.size() != expected.size()) return {"a different number of notes when written back", true};
-  for (size_t i = 0; i < expected.size(); ++i) {
+  // Notes so long that the tune written spells them in more tied notes and
+  // bar lines than the reader plays come back as far as it says it played:
+  // the last one read may end early.
+  const bool played_cut = again.source.find(", cut where") != std::string::npos;
+  if (played_cut ? back.size() > expected.size() : back.size() != expected.size()) {
+    return {"a different number of notes when written back", true};
+  }
+  for (size_t i = 0; i < back.size(); ++i) {
     if (back[i].first != expected[i].first) return {at("a different pitch when written back", i), true};
-    if (written.counts.untimed == 0 && back[i].second != expected[i].second) return {at("a different length when written back", i), true};
+    const bool last_cut = played_cut && i + 1 == back.size();
+    if (written.counts.untimed == 0 && (last_cut ? back[i].second > expected[i].second : back[i].second != expected[i].second)) {
+      return {at("a different length when written back", i), true};
+    }
   }
   return check;
 }

@@ -111,6 +111,10 @@ TEST(AbcRead, RepeatsAndVariantEndingsArePlayedInOrder) {
       {"|: C :| D :| E", "CCDDE"},                // a second :| goes back to the first
       {"|: C |1 D :|2 E :|", "CDCE"},             // a second ending closed by :| is not played again
       {"|: C | :D E :|", "CDECDE"},               // a colon astray after a bar line is passed over
+      {"|: C |1 D :| E |2 F |]", "CDCEF"},        // the next ending, past a plain bar line, is found
+      {"|: C |1 D :| E || F |2 F |]", "CDEF"},     // not past a closing one
+      {"|: C |1 D :| E ||2 F |]", "CDCEF"},       // but on that closing bar line itself
+      {"[1C:|[1D:|[1E:|", "CDE"},                 // endings of one pass alone, each played once
   };
   for (const Case& c : cases) {
     const Notes notes = read(tune(c.body));
@@ -214,6 +218,82 @@ TEST(AbcRead, ALongTuneDoesNotDrift) {
   ASSERT_EQ(notes.size(), 702u);
   EXPECT_EQ(notes_total_ticks(notes), 10029u);  // 702 notes of 100/7 ticks: 10028.57
   for (const Note& n : notes) EXPECT_TRUE(n.ticks == 14 || n.ticks == 15) << n.ticks;
+}
+
+// octave= and transpose= set where the voice sounds: said again, on a K:
+// line or a V: line, they move it no further; a voice's own V: line stands
+// over the header's K:.
+TEST(AbcRead, OctaveAndTransposeAreSetNotAdded) {
+  struct Case {
+    const char* text;
+    uint16_t pitch;  // of the A read
+  };
+  const Case cases[] = {
+      {"X:1\nK:C octave=1\nA\n", 880},
+      {"X:1\nK:C octave=1\nK:C octave=1\nK:C octave=1\nA\n", 880},
+      {"X:1\nK:C\n[K:C octave=1] [K:C octave=1] A\n", 880},
+      {"X:1\nK:C transpose=2\nK:C transpose=2\nA\n", 494},
+      {"X:1\nK:C octave=1\nK:C transpose=2\nA\n", 988},  // one sets the octave, the other the semitones
+      {"X:1\nK:C octave=1\nK:D\nA\n", 880},              // a K: without octave= keeps it
+      {"X:1\nK:C\nV:1 octave=-1\nV:1 octave=-1\nA\n", 220},
+      {"X:1\nV:1 octave=-1\nK:C octave=1\nA\n", 220},
+  };
+  for (const Case& c : cases) {
+    const Notes notes = read(c.text);
+    ASSERT_EQ(notes.size(), 1u) << c.text;
+    EXPECT_EQ(notes[0].freq_hz, c.pitch) << c.text;
+  }
+}
+
+// However a tune's repeats and parts multiply it, playing stops after
+// 65536 notes, rests and bar lines (sixteen times what a song holds), and
+// the source says where it was cut.
+TEST(AbcRead, PlayingStopsAtABoundAndSaysSo) {
+  const std::string cut_note = ", cut where its repeats and parts had played 65536 notes, rests and bar lines";
+  std::string bars;
+  for (int i = 0; i < 10; ++i) bars += "z|";
+  struct Case {
+    std::string text;
+    uint64_t ticks;  // of the rests played, 25 for each eighth
+  };
+  std::string long_part, longer_part;
+  for (int i = 0; i < 19999; ++i) long_part += "z|";
+  for (int i = 0; i < 35000; ++i) longer_part += "z|";
+  // Each rest comes with its bar line, so the bound is reached at 32768 rests.
+  const Case cases[] = {
+      // 10000 plays of a part of 10 rests and 10 bar lines.
+      {"X:1\nL:1/8\nQ:1/4=120\nP:(A100)100\nK:C\nP:A\n" + bars + "\n", 32768u * 25},
+      // A repeat of 20000 rests and bar lines: once, then part of the way again.
+      {"X:1\nL:1/8\nQ:1/4=120\nK:C\n|:" + long_part + "z:|\n", 32768u * 25},
+      // 35000 rests and bar lines written: past what a part keeps.
+      {"X:1\nL:1/8\nQ:1/4=120\nK:C\n" + longer_part + "\n", 32768u * 25},
+  };
+  for (const Case& c : cases) {
+    const ReadNotes result = abc_read(c.text, {});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(notes_total_ticks(result.notes), c.ticks);
+    EXPECT_EQ(result.source, "tune X:1" + cut_note);
+    EXPECT_FALSE(result.cut);
+  }
+  // Within the bound nothing is said.
+  EXPECT_EQ(abc_read("X:1\nP:A4\nK:C\nP:A\n|:" + bars + "z:|\n", {}).source, "tune X:1");
+}
+
+TEST(AbcRead, CountsATuneCouldMultiplyAreRefusedPastTheirBound) {
+  std::string voices = "X:1\n";
+  for (int v = 0; v < 257; ++v) voices += "V:" + std::to_string(v) + "\n";
+  voices += "K:C\nA\n";
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {voices, "line 258, column 1: more than 256 voices in one tune"},
+      {"X:1\nP:" + std::string(101, '(') + "A" + std::string(101, ')') + "\nK:C\nA\n",
+       "line 2, column 103: groups of parts in ( ) nested more than 100 deep"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(abc_read(c.text, {}).error, c.error);
+  // 100 groups within each other are read.
+  EXPECT_EQ(abc_read("X:1\nP:" + std::string(100, '(') + "A" + std::string(100, ')') + "\nK:C\nP:A\nA\n", {}).error, "");
 }
 
 TEST(AbcWrite, SpellsBarsAndTiesTheSong) {

@@ -58,4 +58,18 @@ TEST(InterchangeCorpus, EveryFileIsReadOrRefusedAsMidiAsAPlayStringAndAsAbc) {
   EXPECT_GE(abc_read, 4u);
 }
 
+// Every tune that seeds the ABC reader's fuzzer: refused with a reason, or
+// notes a song holds that come back through the ABC writer.
+TEST(AbcCorpus, EveryTuneIsReadOrRefused) {
+  size_t files = 0, read = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(ABC_CORPUS_DIR)) {
+    const InterchangeCheck abc = check_abc_read(file_bytes(entry.path()));
+    EXPECT_EQ(abc.failure, "") << entry.path().filename();
+    read += abc.read;
+    ++files;
+  }
+  EXPECT_GE(files, 10u);
+  EXPECT_GE(read, 9u);  // all but the one made of faults
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -434,7 +435,7 @@ TEST_F(SongDisk, ListsSongFilesInOrderAndNothingElse) {
   std::filesystem::create_symlink("nowhere.sng", "gone.sng");  // a dangling link is not
   std::vector<std::string> names;
   ASSERT_EQ(list_song_names(".", names), 0);
-  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "caf\x82", "link", "march", "TUNE", "zeta"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"abcdefghi", "Alpha", "caf\x82", "link", "march", "TUNE", "zeta"}));
 }
 
 TEST_F(SongDisk, AnUnreadableDirectoryGivesItsErrorNumber) {
@@ -473,6 +474,13 @@ TEST_F(SongDisk, WritingThatKeepsAnExistingFileFailsOnItAndLeavesNoTemporary) {
   EXPECT_FALSE(refused.written());
   EXPECT_EQ(refused.error, 0);
   EXPECT_EQ(refused.message, "no samples to write");
+  // A writer that runs out of memory fails as any other, in plain words.
+  const WriteOutcome no_memory = write_file_through("tune.sng", ExistingFile::REPLACE, [](int fd) -> WriteOutcome {
+    EXPECT_EQ(::write(fd, OLD_SONG.data(), OLD_SONG.size()), static_cast<ssize_t>(OLD_SONG.size()));
+    throw std::bad_alloc();
+  });
+  EXPECT_EQ(no_memory.message, "not enough memory");
+  EXPECT_EQ(read_bytes("tune.sng"), NEW_SONG);
   EXPECT_EQ(entries(), (Names{"tune.sng", "fresh.sng"}));
 }
 

@@ -90,6 +90,30 @@ TEST(SongFormat, DecodesTheNotesAFileHolds) {
   EXPECT_EQ(song_file_entries(notes(5)), 5u);  // past any capacity
 }
 
+// What a save must write not to lose any of a file: every entry, those
+// after an end mark too, and a part of one, but not the padding a load
+// stops at.
+TEST(SongFormat, SlotsCountEveryEntryOfAFileButItsPadding) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    size_t slots;
+  };
+  const Case cases[] = {
+      {"empty file", {}, 0},
+      {"three notes", notes(3), 3},
+      {"an end mark and a note after it", notes(1) + Bytes{0xFF, 0xFF, 0x3C, 0x00} + notes(1), 3},
+      {"an empty entry and notes after it", notes(2) + repeated(4, 0) + notes(2), 5},
+      {"4n+1 bytes", notes(3) + Bytes{0x06}, 4},
+      {"4n+2 bytes", notes(3) + Bytes{0xFF, 0xFF}, 4},
+      {"padding that starts within a block loads as notes", notes(5) + repeated(108, 0x1A), 32},
+      {"padding from a block start to the end does not", notes(32) + repeated(200, 0x1A), 32},
+      {"padding over a block start: up to it", notes(1) + repeated(132, 0x1A), 32},
+      {"all padding", repeated(128, 0x1A), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(song_file_slots(c.bytes), c.slots) << c.what;
+}
+
 TEST(SongFormat, WhatIsSavedLoadsBackTheSame) {
   const Words pitch = {262, 30000, 6682, 0, 65534, 282};
   const Words duration = {60, 0xFFFF, 0x1A1A, 7, 0, 1};
@@ -154,7 +178,7 @@ TEST(SongNames, TextToShowKeepsWhatTheScreenCannotShowAsQuestionMarks) {
 
 TEST(SongNames, CatalogueListsSongsByTheirNames) {
   struct Case {
-    const char* file;
+    std::string file;
     std::optional<std::string> listed;
   };
   const Case cases[] = {
@@ -168,11 +192,15 @@ TEST(SongNames, CatalogueListsSongsByTheirNames) {
       {"-tune.sng", std::nullopt},
       {"+tune.sng", std::nullopt},
       {".sng", std::nullopt},
-      {"abcdefghi.sng", std::nullopt},  // 9 characters
+      {"abcdefghi.sng", "abcdefghi"},  // longer than 8: listed, to be typed whole
+      {"my tune.sng", "my tune"},
+      {"my tune .sng", std::nullopt},  // a typed name loses the blanks after it
+      {"my\ttune.sng", std::nullopt},
+      {std::string(134, 'a') + ".sng", std::string(134, 'a')},
+      {std::string(135, 'a') + ".sng", std::nullopt},  // longer than a typed line
       {"notes.txt", std::nullopt},
       {"tune.sngx", std::nullopt},
       {"tune", std::nullopt},
-      {"my tune.sng", std::nullopt},  // cannot be typed as one word
       {"\xE6\x97\xA5.sng", std::nullopt},
       {"a\xE6\x97\xA5.sng", std::nullopt},
   };
@@ -180,6 +208,12 @@ TEST(SongNames, CatalogueListsSongsByTheirNames) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(catalogue_name(c.file), c.listed);
   }
+}
+
+TEST(SongNames, ACatalogueCellShowsALongNameCutAndMarked) {
+  EXPECT_EQ(catalogue_cell_name("tune"), "tune");
+  EXPECT_EQ(catalogue_cell_name("abcdefgh"), "abcdefgh");
+  EXPECT_EQ(catalogue_cell_name("birthday-song-v3"), "birthda~");
 }
 
 TEST(SongNames, CatalogueOrderIgnoresLetterCase) {

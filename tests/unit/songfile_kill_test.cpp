@@ -98,6 +98,7 @@ TEST_F(SongSaveKilled, AKilledSaveLeavesTheOldSongOrTheNewOne) {
     song_catalogue();
   });
   s.type_line("big");
+  s.type_line("y");  // one entry over a longer song: asked first
   ASSERT_TRUE(s.finished());
   EXPECT_EQ(read_bytes("big.sng"), (Bytes{0xB8, 0x01, 0x19, 0x00}));
   EXPECT_EQ(s.row_text(0), "        big");

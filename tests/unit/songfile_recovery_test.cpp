@@ -118,12 +118,28 @@ TEST_F(RecoveryDisk, NothingIsKeptWithoutChangesOrWithoutNotes) {
   RecoveryOutcome kept = song_recover(folder_, noon_first_of_march());
   EXPECT_FALSE(kept.written);
   EXPECT_EQ(recovery_message(kept), "");
-  song_count = 0;
+  state_clear_all();  // no notes at all, none ahead of the count either
   song_changed = 1;
   kept = song_recover(folder_, noon_first_of_march());
   EXPECT_FALSE(kept.written);
   EXPECT_EQ(recovery_message(kept), "");
   EXPECT_FALSE(std::filesystem::exists(folder_));
+}
+
+// The count stepped back by Left leaves the entries after it written: the
+// stave shows them and Ctrl+S saves them, so an ending keeps them too.
+TEST_F(RecoveryDisk, TheEntriesAheadOfTheCountAreKeptAsCtrlSWouldSaveThem) {
+  for (const int16_t count : {3, 1, 0}) {
+    SCOPED_TRACE(count);
+    put_three_notes();
+    song_count = count;
+    song_changed = 1;
+    const RecoveryOutcome kept = song_recover(folder_, noon_first_of_march());
+    ASSERT_TRUE(kept.written) << kept.error;
+    EXPECT_EQ(read_bytes(kept.path), THREE_NOTES);
+    EXPECT_EQ(read_bytes(kept.path), song_written_bytes());
+    std::filesystem::remove_all(folder_);
+  }
 }
 
 TEST_F(RecoveryDisk, TheSameSecondNeverOverwritesAnEarlierSong) {
