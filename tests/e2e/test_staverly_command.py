@@ -19,7 +19,7 @@ import wave
 
 import mido
 
-from harness import PROGRAMS, Terminal, run_tests
+from harness import PROGRAMS, Terminal, read, run_tests, write
 from recording import read_samples
 
 REST = 30000
@@ -38,16 +38,6 @@ def song_bytes(notes):
 
 def song_notes(data):
     return [struct.unpack_from("<HH", data, i) for i in range(0, len(data) - 3, 4)]
-
-
-def write(path, data):
-    with open(path, "wb") as f:
-        f.write(data)
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def staverly(*args, cwd=None, env=None, stdin=None):
