@@ -175,6 +175,7 @@ struct LoadedSong {
   SongFormat format = SongFormat::UNKNOWN;  // UNKNOWN for a song file
   std::string source;  // what a reader read (the MIDI track and channel)
   std::string others;  // what else the input holds that could be read (the MIDI file's other lines)
+  double quarters_per_minute = 0;  // the input's tempo at its first note; 0 where it keeps none
   bool cut = false;    // the input held more notes than a song
   size_t in_input = 0; // when cut, the entries the input holds (0: not counted)
   InputRead input;
@@ -284,6 +285,7 @@ int make_notes(const std::string& path, const CliArgs& args, LoadedSong& song) {
   song.played = Notes(read.notes.begin(), read.notes.begin() + static_cast<std::ptrdiff_t>(read.played));
   song.source = read.source;
   song.others = read.others;
+  song.quarters_per_minute = read.quarters_per_minute;
   song.cut = read.cut;
   song.in_input = read.in_input;
   // A song file is read as far as a song goes and a little more; how many
@@ -497,6 +499,8 @@ int run_import(const CliArgs& args) {
   if (const int code = check_output(in, song.input, out, args.force); code != 0) return code;
   if (const int code = make_notes(in, args, song); code != 0) return code;
   tell_reading(in, song);
+  // The digit to answer at the tempo question when the song is opened.
+  if (song.quarters_per_minute > 0) say(in, file_tempo_text(song.quarters_per_minute));
 
   const std::vector<uint8_t> bytes = encode_notes(song.entries);
   const WriteOutcome outcome = write_file_through(out, args.force ? ExistingFile::REPLACE : ExistingFile::KEEP,

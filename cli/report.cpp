@@ -84,9 +84,10 @@ std::string on_the_stave(const Note& note, const PitchRows& rows, int16_t whole_
 
 std::vector<std::string> info_notes(const Notes& entries, const StaveSetup& setup) {
   const auto whole_ticks = static_cast<int16_t>(setup.beats_per_whole * tempo_table[setup.tempo]);
-  std::vector<std::string> lines{format("on the stave: %s clef, %d beats a whole note, tempo %d%s",
+  std::vector<std::string> lines{format("on the stave: %s clef, %d beats a whole note, tempo %d (%u beats a minute%s)",
                                         setup.bass_clef ? "bass" : "treble", setup.beats_per_whole, setup.tempo,
-                                        setup.tempo_suggested ? " (as the lengths suggest)" : ""),
+                                        tempo_beats_per_minute(setup.tempo),
+                                        setup.tempo_suggested ? ", as the lengths suggest" : ""),
                                  "index     Hz  note             ticks        ms  on the stave"};
   const PitchRows rows(setup.bass_clef, 1.0f, HIGHEST_ROW, LOWEST_ROW);
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -95,6 +96,15 @@ std::vector<std::string> info_notes(const Notes& entries, const StaveSetup& setu
                            static_cast<unsigned long long>(note.ticks) * 10, on_the_stave(note, rows, whole_ticks).c_str()));
   }
   return lines;
+}
+
+std::string file_tempo_text(double quarters_per_minute) {
+  // Whole numbers as such, others to a tenth ("62.5").
+  const double tenths = std::round(quarters_per_minute * 10.0);
+  const std::string figure = std::fmod(tenths, 10.0) == 0 ? format("%.0f", tenths / 10.0) : format("%.1f", tenths / 10.0);
+  const int16_t nearest = tempo_nearest(quarters_per_minute);
+  return format("%s quarter notes a minute at the first note, nearest tempo %d (%u beats a minute at 4 beats a whole note)",
+                figure.c_str(), nearest, tempo_beats_per_minute(nearest));
 }
 
 std::string status_text(uint64_t elapsed_ticks, uint64_t total_ticks, size_t index, size_t count, const Note& note) {

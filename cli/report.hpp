@@ -28,6 +28,11 @@ struct StaveSetup {
 // no value, an empty entry or the end mark).
 std::vector<std::string> info_notes(const Notes& entries, const StaveSetup& setup);
 
+// "126 quarter notes a minute at the first note, nearest tempo 6 (115 beats
+// a minute at 4 beats a whole note)": a file's tempo and the tempo digit the
+// editors' set-up would come nearest it with.
+std::string file_tempo_text(double quarters_per_minute);
+
 // The status line of `play`: elapsed and total time, the note's number and
 // its pitch.
 std::string status_text(uint64_t elapsed_ticks, uint64_t total_ticks, size_t index, size_t count, const Note& note);

@@ -464,6 +464,9 @@ class Clock {
     }
   }
 
+  // Quarter notes a minute at the tick last asked for; 0 when time is in frames.
+  double quarters_per_minute() const { return tempos_ ? 60e6 / static_cast<double>(step_) : 0.0; }
+
   // The song tick nearest MIDI tick `tick`; ticks are asked for in order.
   uint64_t song_tick(uint64_t tick) {
     for (;;) {
@@ -633,6 +636,7 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
     int sounding_key = -1;        // the key of the note being built; -1 in a rest
     uint16_t sounding_hz = REST_PITCH;
     uint64_t end_tick = 0;
+    double first_note_tempo = 0;  // quarter notes a minute where the first key is struck; 0 before it
     Event e;
     int track = 0;
     // Entries of no ticks at one tick, in the order of the file: a key struck
@@ -696,6 +700,7 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
             top != sounding_key || hz != sounding_hz || struck_top || (top < 0 && rest_mark) || !no_ticks.empty();
         if (changed) {
           const uint64_t at = clock.song_tick(tick);
+          if (struck_top && first_note_tempo == 0) first_note_tempo = clock.quarters_per_minute();
           builder.add(sounding_hz, at);
           for (uint16_t hz_of_none : no_ticks) builder.add_silent(hz_of_none);
           sounding_key = top;
@@ -711,6 +716,7 @@ ReadNotes midi_read(std::span<const uint8_t> bytes, const MidiReadOptions& optio
     const std::string name = "track " + std::to_string(choice.track + 1);
     ReadNotes read = builder.finish(silent ? name : name + ", channel " + std::to_string(choice.channel + 1));
     if (!silent) read.others = other_lines(file, choice);
+    read.quarters_per_minute = first_note_tempo;
     return read;
   } catch (const MidiError& e) {
     ReadNotes failed;

@@ -24,6 +24,9 @@ struct ReadNotes {
   std::string error;   // why the input could not be read; empty when it was
   std::string source;  // what was read, for the user (the MIDI track and channel)
   std::string others;  // what else could have been read, for the user (the MIDI file's other lines)
+  // The input's tempo where its first note starts, in quarter notes a minute;
+  // 0 where the input keeps no tempo (a song file, a MIDI file timed in frames).
+  double quarters_per_minute = 0;
 };
 
 // Builds the notes of a reader from sounds and silences placed on a time

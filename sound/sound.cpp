@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sound/sound.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "console/console.hpp"
@@ -28,6 +29,32 @@ const uint16_t bass_pitch_table[37] = {
 
 // Ticks per beat, from tempo 0 (slowest) to 9 (fastest).
 const uint16_t tempo_table[10] = {100, 96, 88, 80, 72, 60, 52, 44, 36, 28};
+
+namespace {
+
+constexpr int16_t TEMPO_COUNT = 10;
+constexpr uint32_t TICKS_PER_MINUTE = 6000;  // of 10 ms
+
+double exact_beats_per_minute(int16_t tempo) { return static_cast<double>(TICKS_PER_MINUTE) / tempo_table[tempo]; }
+
+}  // namespace
+
+uint16_t tempo_beats_per_minute(int16_t tempo) {
+  const uint32_t beat = tempo_table[std::clamp<int16_t>(tempo, 0, TEMPO_COUNT - 1)];
+  return static_cast<uint16_t>((TICKS_PER_MINUTE + beat / 2) / beat);
+}
+
+int16_t tempo_nearest(double beats_per_minute) {
+  int16_t best = 0;
+  for (int16_t tempo = 1; tempo < TEMPO_COUNT; ++tempo) {
+    // The table runs from slow to fast, so a tie keeps the slower one found first.
+    if (std::fabs(exact_beats_per_minute(tempo) - beats_per_minute) <
+        std::fabs(exact_beats_per_minute(best) - beats_per_minute)) {
+      best = tempo;
+    }
+  }
+  return best;
+}
 
 namespace {
 

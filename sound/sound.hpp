@@ -10,6 +10,15 @@ extern const uint16_t treble_pitch_table[37];  // Hz, treble clef
 extern const uint16_t bass_pitch_table[37];    // twice the Hz, bass clef
 extern const uint16_t tempo_table[10];         // ticks per beat by tempo 0-9
 
+// Beats a minute at tempo 0-9, the figure musicians set a metronome to:
+// 6000 ticks of 10 ms over the ticks of a beat, rounded to the nearest
+// (60 at tempo 0 to 214 at tempo 9). With 4 beats a whole note the beat is
+// a quarter note.
+uint16_t tempo_beats_per_minute(int16_t tempo);
+// The tempo 0-9 whose beats a minute lie nearest beats_per_minute; of two
+// as near, the slower.
+int16_t tempo_nearest(double beats_per_minute);
+
 // Sounds freq_hz, exactly the stored frequency, for duration_ticks ticks and
 // returns when it has sounded. The screen is shown first, since the program
 // holds still while a tone plays. A tone of 0 ticks lasts nothing; pitches

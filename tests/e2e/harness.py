@@ -502,6 +502,18 @@ class Terminal:
         return False
 
 
+def write(path, data):
+    """Writes the bytes data to the file at path."""
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def read(path):
+    """The bytes of the file at path."""
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def shim(name):
     """A library the build puts beside the programs, for LD_PRELOAD; under
     AddressSanitizer it is let come before the sanitizer's runtime."""

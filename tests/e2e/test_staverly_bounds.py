@@ -12,21 +12,11 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import PROGRAMS, run_tests
+from harness import PROGRAMS, read, run_tests, write
 
 
 def song_bytes(notes):
     return b"".join(struct.pack("<HH", hz, ticks) for hz, ticks in notes)
-
-
-def write(path, data):
-    with open(path, "wb") as f:
-        f.write(data)
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def staverly(*args, cwd=None):

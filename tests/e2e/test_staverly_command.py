@@ -19,7 +19,7 @@ import wave
 
 import mido
 
-from harness import PROGRAMS, Terminal, run_tests
+from harness import PROGRAMS, Terminal, read, run_tests, write
 from recording import read_samples
 
 REST = 30000
@@ -38,16 +38,6 @@ def song_bytes(notes):
 
 def song_notes(data):
     return [struct.unpack_from("<HH", data, i) for i in range(0, len(data) - 3, 4)]
-
-
-def write(path, data):
-    with open(path, "wb") as f:
-        f.write(data)
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def staverly(*args, cwd=None, env=None, stdin=None):
@@ -78,8 +68,10 @@ class FilesTest(unittest.TestCase):
             result = staverly("import", "tune.mid", "back.sng", cwd=work)
             self.assertEqual(result.returncode, 0, result.stderr)
             rests = sum(1 for hz, _ in notes if hz == REST)
+            # The song's own MIDI file keeps the editors' tempo 5.
             self.assertEqual(result.stderr.decode(), "staverly: tune.mid: track 1, channel 1: %d notes, %d rests\n"
-                             % (len(notes) - rests, rests))
+                             "staverly: tune.mid: 100 quarter notes a minute at the first note, nearest tempo 5 "
+                             "(100 beats a minute at 4 beats a whole note)\n" % (len(notes) - rests, rests))
             self.assertEqual(read(os.path.join(work, "back.sng")), song_bytes(notes))
 
     def test_sng_to_play_to_sng_keeps_pitches_and_every_length_within_a_tick(self):
@@ -140,8 +132,11 @@ class FilesTest(unittest.TestCase):
             midi.save(os.path.join(work, "made.mid"))
             result = staverly("import", "made.mid", "made.sng", cwd=work)
             self.assertEqual(result.returncode, 0, result.stderr)
+            # The tempo named is the one the first note starts under, not the halved one after it.
             self.assertEqual(result.stderr.decode(), "staverly: made.mid: track 2, channel 3: 4 notes, 1 rest\n"
-                             "staverly: made.mid: also in the file: track 3, channel 1 (1 note); --track and --channel choose\n")
+                             "staverly: made.mid: also in the file: track 3, channel 1 (1 note); --track and --channel choose\n"
+                             "staverly: made.mid: 120 quarter notes a minute at the first note, nearest tempo 6 "
+                             "(115 beats a minute at 4 beats a whole note)\n")
             self.assertEqual(song_notes(read(os.path.join(work, "made.sng"))),
                              [(262, 50), (392, 50), (330, 50), (REST, 50), (466, 100)])
             # The bass line when asked for, an octave up.
@@ -197,7 +192,7 @@ class FilesTest(unittest.TestCase):
             "tune.sng: 2 notes, 1 rest, 0:01.05 (105 ticks)",
             "lowest E4 (330 Hz), highest F5 (700 Hz)",
             "playback stops at entry 3 (pitch 6682); 2 entries after it not played",
-            "on the stave: treble clef, 4 beats a whole note, tempo 5 (as the lengths suggest)",
+            "on the stave: treble clef, 4 beats a whole note, tempo 5 (100 beats a minute, as the lengths suggest)",
             "index     Hz  note             ticks        ms  on the stave",
             "    0    330  E4 +2 cents         60       600  quarter",
             "    1  30000  rest                30       300  eighth rest",
@@ -210,7 +205,7 @@ class FilesTest(unittest.TestCase):
             write(os.path.join(work, "tune.sng"), song_bytes([(165, 60), (98, 60)]))
             lines = staverly("info", "tune.sng", "--notes", "--clef", "bass", "--beats", "2", "--tempo", "5",
                              cwd=work).stdout.decode().splitlines()
-        self.assertEqual(lines[-3:], ["on the stave: bass clef, 2 beats a whole note, tempo 5",
+        self.assertEqual(lines[-3:], ["on the stave: bass clef, 2 beats a whole note, tempo 5 (100 beats a minute)",
                                       "index     Hz  note             ticks        ms  on the stave",
                                       "    0    165  E3 +2 cents         60       600  half",
                                       "    1     98  G2                  60       600  half"][-3:])
@@ -425,7 +420,9 @@ class InputsAndOutputsTest(unittest.TestCase):
             self.assertEqual(song_notes(read(os.path.join(work, "tune.sng"))), [(440, 25), (494, 25)])
             # A MIDI file on standard input is read as one, for import and export alike.
             piped = staverly("import", "-", "piped.sng", cwd=work, stdin=midi)
-            self.assertEqual((piped.returncode, piped.stderr.decode()), (0, "staverly: -: track 2, channel 1: 3 notes, 1 rest\n"))
+            self.assertEqual((piped.returncode, piped.stderr.decode()), (0, "staverly: -: track 2, channel 1: 3 notes, 1 rest\n"
+                                                                            "staverly: -: 120 quarter notes a minute at the first note, "
+                                                                            "nearest tempo 6 (115 beats a minute at 4 beats a whole note)\n"))
             self.assertEqual(song_notes(read(os.path.join(work, "piped.sng"))), THEME_NOTES)
             self.assertEqual(staverly("export", "-", "piped.mid", cwd=work, stdin=midi).returncode, 0)
             self.assertEqual(staverly("import", "piped.mid", "piped2.sng", cwd=work).returncode, 0)

@@ -93,8 +93,8 @@ TEST(CliReport, InfoNotesNameWhatTheStaveShowsAndTheEntriesNoKeyMakes) {
   const std::vector<std::string> treble = info_notes(entries, StaveSetup{false, 4, 5, true});
   const std::vector<std::string> bass = info_notes(entries, StaveSetup{true, 4, 5, false});
   ASSERT_EQ(treble.size(), entries.size() + 2);
-  EXPECT_EQ(treble[0], "on the stave: treble clef, 4 beats a whole note, tempo 5 (as the lengths suggest)");
-  EXPECT_EQ(bass[0], "on the stave: bass clef, 4 beats a whole note, tempo 5");
+  EXPECT_EQ(treble[0], "on the stave: treble clef, 4 beats a whole note, tempo 5 (100 beats a minute, as the lengths suggest)");
+  EXPECT_EQ(bass[0], "on the stave: bass clef, 4 beats a whole note, tempo 5 (100 beats a minute)");
   const char* treble_values[] = {"dotted quarter", "dotted 16th", "half rest", "quarter, no key makes it",
                                  "quarter, no key makes it", "quarter, no key makes it", "quarter, no key makes it",
                                  "quarter, no key makes it", "eighth, no key makes it", "16th rest, no key makes it"};
@@ -104,6 +104,31 @@ TEST(CliReport, InfoNotesNameWhatTheStaveShowsAndTheEntriesNoKeyMakes) {
   }
   // 98 Hz is the bass clef's bottom line, below every treble row.
   EXPECT_EQ(bass[10].substr(48), "eighth");
+}
+
+// The set-up line names the tempo as its digit and as beats a minute; the
+// beat is what the beats a whole note make it (a half note at 2).
+TEST(CliReport, InfoNamesTheTempoInBeatsAMinute) {
+  struct Case {
+    StaveSetup setup;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{false, 4, 0, false}, "on the stave: treble clef, 4 beats a whole note, tempo 0 (60 beats a minute)"},
+      {{false, 4, 9, true}, "on the stave: treble clef, 4 beats a whole note, tempo 9 (214 beats a minute, as the lengths suggest)"},
+      {{true, 2, 3, false}, "on the stave: bass clef, 2 beats a whole note, tempo 3 (75 beats a minute)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(info_notes({}, c.setup).at(0), c.line);
+}
+
+TEST(CliReport, AFilesTempoAndTheNearestDigit) {
+  const std::pair<double, const char*> cases[] = {
+      {120, "120 quarter notes a minute at the first note, nearest tempo 6 (115 beats a minute at 4 beats a whole note)"},
+      {62.5, "62.5 quarter notes a minute at the first note, nearest tempo 1 (63 beats a minute at 4 beats a whole note)"},
+      {60e6 / 600001, "100 quarter notes a minute at the first note, nearest tempo 5 (100 beats a minute at 4 beats a whole note)"},
+      {20, "20 quarter notes a minute at the first note, nearest tempo 0 (60 beats a minute at 4 beats a whole note)"},
+  };
+  for (const auto& [per_minute, text] : cases) EXPECT_EQ(file_tempo_text(per_minute), text) << per_minute;
 }
 
 TEST(CliReport, InfoCountsWhatPlaysAndSaysWherePlaybackStops) {
@@ -116,7 +141,7 @@ TEST(CliReport, InfoCountsWhatPlaysAndSaysWherePlaybackStops) {
   EXPECT_EQ(info_summary({}, 0), std::vector<std::string>{"0 notes, 0 rests, 0:00.00 (0 ticks)"});
   EXPECT_EQ(info_notes({{330, 60}, {REST_PITCH, 6000}}, StaveSetup{}),
             (std::vector<std::string>{
-                "on the stave: treble clef, 4 beats a whole note, tempo 5",
+                "on the stave: treble clef, 4 beats a whole note, tempo 5 (100 beats a minute)",
                 "index     Hz  note             ticks        ms  on the stave",
                 "    0    330  E4 +2 cents         60       600  quarter",
                 "    1  30000  rest              6000     60000  dotted whole rest, no key makes it",

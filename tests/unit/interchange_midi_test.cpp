@@ -238,6 +238,25 @@ TEST(MidiRead, TempoChangesRoundTheRunningTotalAndOverlapsLetTheHighestSound) {
   for (const Case& c : cases) EXPECT_EQ(read(c.file), c.notes) << c.name;
 }
 
+// The tempo told on import: the one the first note of the line starts under.
+TEST(MidiRead, TheTempoWhereTheFirstNoteStarts) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    double quarters_per_minute;
+  };
+  const Case cases[] = {
+      {"no tempo: 120, as MIDI has it", smf(0, 100, {events({{0, on(0, 69)}, {100, off(0, 69)}})}), 120},
+      {"240 from the start, 120 later", smf(0, 100, {events({
+           {0, TEMPO_250000}, {0, on(0, 69)}, {100, off(0, 69)}, {0, TEMPO_500000}, {0, on(0, 71)}, {100, off(0, 71)}})}), 240},
+      {"a rest at 120, then 240 where the first note starts", smf(1, 100, {
+           events({{0, TEMPO_500000}, {50, TEMPO_250000}}), events({{50, on(0, 69)}, {100, off(0, 69)}})}), 240},
+      {"the song's own file: its quarter of 60 ticks", midi_write({{440, 60}}, SongTiming{4, 4, 60}).bytes, 100},
+      {"frame time keeps no tempo", smf(0, 0xE704, {events({{0, on(0, 69)}, {7, off(0, 69)}})}), 0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(midi_read(c.file, {}).quarters_per_minute, c.quarters_per_minute) << c.name;
+}
+
 TEST(MidiRead, TakesTheTrackAndChannelWithMostNotesUnlessAskedAndLeavesDrumsAlone) {
   // Track 1: tempo only. Track 2: two notes on channel 1, three drum hits.
   // Track 3: three notes on channel 4, one on channel 5.

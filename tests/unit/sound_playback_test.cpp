@@ -106,4 +106,39 @@ TEST(TempoTable, BeatsAndNoteValuesInTicks) {
   EXPECT_EQ(3 * tempo_table[5], 180);
 }
 
+// A beat of so many 10 ms ticks, as beats a minute: 6000 over the ticks,
+// rounded, halves up (62.5 at tempo 1).
+TEST(TempoTable, BeatsAMinuteOfEachDigit) {
+  struct Case {
+    int16_t tempo;
+    uint16_t beat_ticks, per_minute;
+  };
+  const Case cases[] = {{0, 100, 60}, {1, 96, 63},  {2, 88, 68},  {3, 80, 75},  {4, 72, 83},
+                        {5, 60, 100}, {6, 52, 115}, {7, 44, 136}, {8, 36, 167}, {9, 28, 214}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tempo " << c.tempo);
+    EXPECT_EQ(tempo_table[c.tempo], c.beat_ticks);
+    EXPECT_EQ(tempo_beats_per_minute(c.tempo), c.per_minute);
+  }
+}
+
+TEST(TempoTable, NearestDigitToBeatsAMinute) {
+  struct Case {
+    double per_minute;
+    int16_t tempo;
+  };
+  const Case cases[] = {
+      {120, 6},    // 115.4 is nearer than 136.4
+      {100, 5},    // exactly tempo 5
+      {62, 1},     // 62.5 is nearer than 60
+      {61.25, 0},  // halfway between 60 and 62.5: the slower
+      {30, 0},     // slower than any: the slowest
+      {400, 9},    // faster than any: the fastest
+      {150, 7},    // 136.4 is nearer than 166.7
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tempo_nearest(c.per_minute), c.tempo) << c.per_minute << " beats a minute";
+  }
+}
+
 }  // namespace
