@@ -3,6 +3,7 @@
 // (platform/web), its songs kept in the browser's storage. The page (web/)
 // mounts that storage and makes the songs' folder the current one before
 // the program starts.
+#include <emscripten.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
+#include "editor/editor.hpp"
 #include "platform/web/page.hpp"
 #include "shell/shell.hpp"
 #include "songfile/recovery.hpp"
@@ -71,6 +73,17 @@ class KeepsUnsavedSong final : public Keyboard {
 };
 
 }  // namespace
+
+// Why an upload would not open as a song, as `staverly-text FILE` says it;
+// empty for a song. The page writes each upload to this file (beside the
+// songs' folder, so that no list shows it) and asks before taking it.
+constexpr const char* UPLOAD_BEING_CHECKED = "/home/web_user/.upload.sng";
+extern "C" EMSCRIPTEN_KEEPALIVE const char* staverly_upload_refused() {
+  static std::string reason;
+  const SongFileRead read = song_read_to_open(UPLOAD_BEING_CHECKED);
+  reason = read.outcome == SongFileRead::Outcome::READ ? std::string{} : read.reason;
+  return reason.c_str();
+}
 
 int main() {
   build_profile = &text_profile;

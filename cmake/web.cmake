@@ -28,7 +28,7 @@ target_link_options(staverly-web PRIVATE
   # Asyncify lets the page run meanwhile.
   -sASYNCIFY "-sASYNCIFY_IMPORTS=[\"staverly_key_wait\",\"staverly_audio_drop_fade\"]" -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
-  -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=[\"FS\"]"
+  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"UTF8ToString\"]"
   # What the page (web/page.js) hands the program.
   "-sINCOMING_MODULE_JS_API=[\"page\",\"preRun\",\"print\",\"printErr\",\"onAbort\"]"
   --js-library ${WEB_LIBRARY})

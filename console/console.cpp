@@ -13,6 +13,7 @@
 namespace {
 
 constexpr uint8_t CTRL_C = 3;
+constexpr uint8_t ESC = 27;
 constexpr uint8_t CTRL_Z = 26;
 
 struct ConsoleState {
@@ -219,6 +220,18 @@ int16_t con_getche() {
 }
 
 int16_t con_getch() { return console_char(); }
+
+bool con_stop_key_typed() {
+  while (std::optional<KeyEvent> k = keyboard_key(false)) console.held_keys.push_back(*k);
+  for (auto k = console.held_keys.begin(); k != console.held_keys.end(); ++k) {
+    if (k->char_code == CTRL_C) return true;
+    if (k->char_code == ESC) {
+      console.held_keys.erase(k);
+      return true;
+    }
+  }
+  return false;
+}
 
 void con_save_screen(ScreenImage& image) {
   size_t i = 0;

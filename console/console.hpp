@@ -31,6 +31,11 @@ uint8_t con_read_key();  // waits; key code of the extended-key table
 uint8_t con_poll_key();  // 0 when no key is waiting
 int16_t con_getche();    // echoed; Ctrl-Z -1; extended keys as 0 then scan code
 int16_t con_getch();     // no echo; Ctrl-C 3, Ctrl-Z 26
+// The keys that stop a playback: every key the keyboard has is taken in and
+// held for later, in the order typed, and true when Esc or Ctrl-C is among
+// them. The Esc has done its work and is taken away; a Ctrl-C stays, so
+// that where it ends the program (a menu, a question) it still does.
+bool con_stop_key_typed();
 
 void con_save_screen(ScreenImage& image);
 void con_restore_screen(const ScreenImage& image);

@@ -39,6 +39,11 @@ class Display {
   virtual void suspend() {}
 };
 
+// The pieces a tone that can be stopped is sounded in, when the speaker
+// cannot stop a tone in the middle itself: short enough that a stop is
+// heard at once, long enough that asking costs nothing.
+inline constexpr uint16_t TONE_PIECE_TICKS = 3;
+
 class Speaker {
  public:
   virtual ~Speaker() = default;
@@ -46,6 +51,11 @@ class Speaker {
   // has (nearly) sounded. An ending asked before or meanwhile (see
   // console/ending.hpp) ends the program from inside the wait, at once.
   virtual void tone(uint16_t freq_hz, uint16_t duration_ticks) = 0;
+  // The same tone, asking keep_going while it sounds: false from it stops
+  // the tone there, and the rest is not sounded. Returns whether the tone
+  // sounded to its end. Unless a speaker can do better, the tone is sounded
+  // in pieces of TONE_PIECE_TICKS, keep_going asked before each.
+  virtual bool tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)());
   // Something that sounds has begun (a new song's set-up, the play loop, the
   // edit menu): a speaker that takes a moment to get ready starts getting
   // ready now, without waiting, so that the first note finds it so. Before

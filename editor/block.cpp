@@ -202,6 +202,6 @@ void block_play() {
   for (int i = first; i <= last; ++i) {
     // An entry never written has no frequency to sound.
     if (song_pitch[i] == 0) continue;
-    play_tone(song_pitch[i], song_duration[i]);
+    if (!play_tone_of_playback(song_pitch[i], song_duration[i])) return;
   }
 }

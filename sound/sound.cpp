@@ -138,6 +138,14 @@ bool play_tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_goin
   return true;
 }
 
+bool play_tone_of_playback(uint16_t freq_hz, uint16_t duration_ticks) {
+  tell_silence_once();
+  con_present();
+  const bool played = devices.speaker->tone_while(freq_hz, duration_ticks, [] { return !con_stop_key_typed(); });
+  if (tell_silence_once()) con_present();
+  return played;
+}
+
 namespace {
 
 // A whole song is fed to the speaker this far ahead of its sound (100 ms),
@@ -158,5 +166,7 @@ void play_song() {
   FedAhead ahead(SONG_FEED_AHEAD_TICKS);
   // The notes as the song door gives them: up to song_count, ending before
   // an entry that does not play.
-  for (const Note& note : song_notes()) play_tone(note.freq_hz, note.ticks);
+  for (const Note& note : song_notes()) {
+    if (!play_tone_of_playback(note.freq_hz, note.ticks)) return;
+  }
 }

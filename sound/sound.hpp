@@ -4,6 +4,8 @@
 // All time is counted in ticks of 10 ms.
 #include <cstdint>
 
+#include "console/devices.hpp"
+
 extern const uint16_t treble_pitch_table[37];  // Hz, treble clef
 extern const uint16_t bass_pitch_table[37];    // twice the Hz, bass clef
 extern const uint16_t tempo_table[10];         // ticks per beat by tempo 0-9
@@ -26,7 +28,6 @@ void play_tone(uint16_t freq_hz, uint16_t duration_ticks);
 // piece: false from it stops the tone there, and the rest is not sounded.
 // Returns whether the tone sounded to its end. Pieces of one frequency follow
 // one another as one unbroken tone.
-inline constexpr uint16_t TONE_PIECE_TICKS = 3;
 bool play_tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)());
 // Where the screen showing tells the user, once in a run, that the speaker
 // has no sound device: drawn at the first tone kept in silence for want of
@@ -53,6 +54,10 @@ class SilenceNoticeAt {
 uint16_t note_frequency(int16_t row, int16_t sharp, int16_t flat);
 // value x factor, formed exactly, truncated toward zero, low 16 bits kept.
 uint16_t scale_by_factor(int16_t value, float factor);
+// A tone of a playback: Esc or Ctrl+C typed before or while it sounds
+// stops it at once (see con_stop_key_typed). Returns false when it was
+// stopped, and the playback ends there.
+bool play_tone_of_playback(uint16_t freq_hz, uint16_t duration_ticks);
 // Plays the song from its first note up to song_count, stopping at an empty
-// entry or the end mark without sounding it.
+// entry or the end mark without sounding it, or where Esc or Ctrl+C stops it.
 void play_song();

@@ -34,6 +34,7 @@
   const uploadFile = document.getElementById('upload-file');
   const keptBox = document.getElementById('kept');
   const keptList = document.getElementById('kept-list');
+  const unkeptBox = document.getElementById('unkept');
 
   function say(text) { statusLine.textContent = text; }
 
@@ -239,6 +240,7 @@
   // the program takes back when the next tone follows in time. Positions
   // are counted in samples of the speaker's sound, from its start.
   const SAMPLE_RATE = 48000;
+  const CUT_FRAMES = SAMPLE_RATE / 200;  // a stopped tone fades out in 5 ms
   const sound = {
     context: null,
     output: null,       // where the speaker's sound goes, before the speakers
@@ -250,6 +252,7 @@
     answers: new Map(), // fades asked back, by id: what to do with the answer
     breaks: 0,          // tones that did not join the one before: its fade had begun or played
     gaps: 0,            // tones that came too late to join it: the speaker ran dry first
+    cutGuess: 0,        // where the last stop was thought to leave the speaker
     start() {
       if (!this.context) {
         const Context = window.AudioContext || window.webkitAudioContext;
@@ -276,6 +279,10 @@
     heardFrom(message) {
       if (message.played !== undefined) this.heard = { played: message.played, frame: message.frame };
       if (message.gaps !== undefined) this.gaps = message.gaps;
+      if (message.cut !== undefined) {
+        // Where the stop really left the speaker, for the guess made when it was asked.
+        this.queuedUntil += message.played + message.cut - this.cutGuess;
+      }
       if (message.dropped !== undefined) {
         const answer = this.answers.get(message.dropped);
         this.answers.delete(message.dropped);
@@ -306,6 +313,16 @@
       });
       this.speaker.port.postMessage({ drop: id });
     },
+    // Stops the sound at once: what is queued goes, but for a few
+    // milliseconds faded out.
+    cut() {
+      this.fade = null;
+      if (!this.running()) return;
+      const now = this.played();
+      this.cutGuess = now + Math.min(CUT_FRAMES, this.queuedUntil - now);
+      this.queuedUntil = this.cutGuess;
+      this.speaker.port.postMessage({ cut: CUT_FRAMES });
+    },
     queue(tone, fade) {
       if (!this.running() || tone.length === 0) return -1;
       const ahead = Math.max(0, this.queuedUntil - this.played());
@@ -331,16 +348,90 @@
   };
 
   // ---- Songs in the browser's storage --------------------------------
+  // The files under the home folder are kept in IndexedDB, a record for
+  // each file and folder under its path ({ timestamp, mode, contents }),
+  // and read back into the page's memory when it starts. Every way the
+  // storage can fail is heard: refused (site data blocked), full, a write
+  // taken back, no answer at all. The songs then stay in the page's memory,
+  // the page says so and offers what is not kept for download; nothing the
+  // program does waits for the storage.
+  const DB_NAME = HOME, DB_VERSION = 21, DB_STORE = 'FILE_DATA';
+  const STORAGE_PATIENCE_MS = 10000;  // an answer not come by then is a failure
   let FS = null;
+  let db = null;                // the storage, once open and read
   let storage = 'none';         // 'browser' once the songs are kept in IndexedDB
-  let synced = '';              // the files as last copied to storage
+  let stored = new Map();       // what the storage holds: each path's size and time
+  let tried = '';               // the files as at the last write that failed
+  let trouble = null;           // why the storage failed last, null while it works
   let syncing = false, syncAgain = false;
   let settledWaiters = [];
 
-  // Every file under the home folder, with its size and time: what must be
-  // in storage.
-  function fileState() {
-    const parts = [];
+  // A request to the storage as a promise, failed by an exception, an
+  // error, an abort or the storage's silence.
+  function storageRequest(start) {
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error('the browser did not answer')), STORAGE_PATIENCE_MS);
+      const ending = (how) => (value) => { clearTimeout(timer); how(value); };
+      try {
+        start(ending(resolve), ending(reject));
+      } catch (err) {
+        ending(reject)(err);
+      }
+    });
+  }
+
+  function openStorage() {
+    return storageRequest((resolve, reject) => {
+      const request = indexedDB.open(DB_NAME, DB_VERSION);
+      request.onupgradeneeded = () => {
+        const opened = request.result;
+        const files = opened.objectStoreNames.contains(DB_STORE) ? request.transaction.objectStore(DB_STORE)
+                                                                  : opened.createObjectStore(DB_STORE);
+        if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  // Runs work on the files' store in one transaction; resolves with what
+  // work returns once the transaction has completed.
+  function storageTransaction(mode, work) {
+    return storageRequest((resolve, reject) => {
+      const t = db.transaction([DB_STORE], mode);
+      // An error reaches the transaction from its request before the abort says why.
+      const failed = (e) => reject(t.error || (e && e.target && e.target.error) ||
+                                   new Error('the browser took the change back'));
+      t.onerror = failed;
+      t.onabort = failed;
+      let result;
+      t.oncomplete = () => resolve(result);
+      try {
+        result = work(t.objectStore(DB_STORE));
+      } catch (err) {
+        try { t.abort(); } catch (ignored) { /* already ended */ }
+        throw err;
+      }
+    });
+  }
+
+  function readStored() {
+    return storageTransaction('readonly', (files) => {
+      const entries = new Map();
+      const cursor = files.openCursor();
+      cursor.onsuccess = () => {
+        if (!cursor.result) return;
+        entries.set(cursor.result.key, cursor.result.value);
+        cursor.result.continue();
+      };
+      return entries;
+    });
+  }
+
+  // Every file and folder under the home folder: its stat and what the
+  // storage must hold of it (size and time).
+  function localFiles() {
+    const files = new Map();
     (function walk(dir) {
       let names = [];
       try { names = FS.readdir(dir); } catch (err) { return; }
@@ -348,11 +439,31 @@
         if (name === '.' || name === '..') continue;
         const path = dir + '/' + name;
         const st = FS.stat(path);
-        if (FS.isDir(st.mode)) walk(path);
-        else parts.push(path + ':' + st.size + ':' + st.mtime.getTime());
+        const folder = FS.isDir(st.mode);
+        files.set(path, { st, folder, mark: (folder ? 'd' : st.size) + ':' + st.mtime.getTime() });
+        if (folder) walk(path);
       }
     })(HOME);
-    return parts.join('|');
+    return files;
+  }
+
+  function marksOf(files) {
+    return Array.from(files, ([path, f]) => path + '=' + f.mark).join('|');
+  }
+
+  // The songs read from the storage into the page's memory, each with its time.
+  function restore(entries) {
+    for (const path of Array.from(entries.keys()).sort()) {
+      const entry = entries.get(path);
+      try {
+        if (FS.isDir(entry.mode)) FS.mkdirTree(path);
+        else FS.writeFile(path, entry.contents);
+        const time = new Date(entry.timestamp).getTime();
+        FS.utime(path, time, time);
+      } catch (err) {
+        console.warn('Not read back from the browser: ' + path + ' (' + err + ')');
+      }
+    }
   }
 
   function settle() {
@@ -362,26 +473,92 @@
     waiters.forEach((w) => w());
   }
 
+  // What the storage failed with, in words.
+  function reasonOf(err) {
+    if (!err) return 'no reason given';
+    if (err.name === 'QuotaExceededError') return 'its storage for this site is full';
+    return err.message ? (err.name && err.name !== 'Error' ? err.name + ': ' : '') + err.message : String(err);
+  }
+
+  // The files that changed since the storage last took them, offered for
+  // download while the storage fails: a song saved or exported under its
+  // name, the song not saved as such. With no storage at all, the song list
+  // offers the songs, and the song not saved is offered here.
+  function offerUnkept(files) {
+    unkeptBox.textContent = '';
+    if (!trouble) return;
+    for (const [path, f] of files) {
+      if (f.folder || (db && stored.get(path) === f.mark)) continue;
+      const inSongs = db && path.startsWith(SONGS + '/'), kept = path.startsWith(KEPT + '/');
+      if (!inSongs && !kept) continue;
+      const name = path.slice(path.lastIndexOf('/') + 1);
+      const get = document.createElement('button');
+      get.type = 'button';
+      get.textContent = kept ? 'Download the song not saved' : 'Download ' + name;
+      get.onclick = () => { offerFile(name, FS.readFile(path)); canvas.focus(); };
+      unkeptBox.appendChild(get);
+    }
+  }
+
+  function storageFailed(err, files) {
+    trouble = reasonOf(err);
+    say('The songs could not be kept in this browser (' + trouble + '): they stay on this page until it ' +
+        'closes; download what you want to keep');
+    offerUnkept(files);
+  }
+
   // Copies what changed to the browser's storage: after every save, export
   // or kept song, whenever the program waits for a key.
   function keepFiles() {
     if (!songsReady) return;
-    const now = fileState();
-    if (now === synced) return settle();
+    const files = localFiles();
     listFiles();
-    if (storage !== 'browser') {
-      synced = now;
+    const marks = new Map(Array.from(files, ([path, f]) => [path, f.mark]));
+    const changed = Array.from(files).filter(([path, f]) => stored.get(path) !== f.mark);
+    const gone = Array.from(stored.keys()).filter((path) => !files.has(path));
+    if (changed.length === 0 && gone.length === 0) {
+      if (trouble && db) {
+        trouble = null;
+        say('');
+        offerUnkept(files);
+      }
+      return settle();
+    }
+    if (!db) {
+      // No storage: the songs are in memory alone, as the page said at the start.
+      stored = marks;
+      offerUnkept(files);
       return settle();
     }
     if (syncing) {
       syncAgain = true;
       return;
     }
+    if (trouble) {
+      offerUnkept(files);
+      // Tried as they are, and failed: tried again when something changes.
+      if (marksOf(files) === tried) return settle();
+    }
     syncing = true;
-    FS.syncfs(false, (err) => {
+    storageTransaction('readwrite', (store) => {
+      for (const [path, f] of changed) {
+        const entry = { timestamp: f.st.mtime, mode: f.st.mode };
+        if (!f.folder) entry.contents = FS.readFile(path);
+        store.put(entry, path);
+      }
+      for (const path of gone) store.delete(path);
+    }).then(() => {
+      stored = marks;
+      if (trouble) {
+        trouble = null;
+        say('The songs are kept in this browser again');
+        offerUnkept(files);
+      }
+    }, (err) => {
+      tried = marksOf(files);
+      storageFailed(err, files);
+    }).then(() => {
       syncing = false;
-      if (err) say('The songs could not be kept in this browser (' + err + ')');
-      else synced = now;
       if (syncAgain) {
         syncAgain = false;
         keepFiles();
@@ -391,11 +568,11 @@
     });
   }
 
+  // Resolves once every change has been copied to the storage, or tried.
   function settled() {
     return new Promise((resolve) => {
       settledWaiters.push(resolve);
       keepFiles();
-      if (!syncing && songsReady && fileState() === synced) settle();
     });
   }
 
@@ -484,6 +661,23 @@
       return Promise.resolve();
     }
     return file.arrayBuffer().then((data) => {
+      // Checked as the program checks a song it is given to open: a text,
+      // a MIDI file or a sound file named .sng is not taken for one.
+      // The program reads it from the file it names (staverly_upload_refused
+      // in builds/web.cpp); it does not wait there, so it may be asked
+      // while it waits for a key.
+      const trial = HOME + '/.upload.sng';
+      FS.writeFile(trial, new Uint8Array(data));
+      let refused;
+      try {
+        refused = Module.UTF8ToString(Module._staverly_upload_refused());
+      } finally {
+        FS.unlink(trial);
+      }
+      if (refused) {
+        say('Cannot upload ' + file.name + ': ' + refused);
+        return;
+      }
       const name = uploadName(file.name);
       FS.writeFile(SONGS + '/' + name + '.sng', new Uint8Array(data));
       const asked = file.name.replace(/\.sng$/i, '');
@@ -567,25 +761,31 @@
     const ready = () => {
       FS.mkdirTree(SONGS);
       FS.chdir(SONGS);
-      synced = fileState();
       offerKept();
       listFiles();
       songsReady = true;
       wakeForKey();
-      settle();
+      keepFiles();
     };
-    try {
-      FS.mount(FS.filesystems.IDBFS, {}, HOME);
-    } catch (err) {
-      say('This browser keeps no songs for the page: they last until it closes');
-      ready();
-      return;
-    }
-    const load = () => FS.syncfs(true, (err) => {
-      if (err) say('This browser keeps no songs for the page (' + err + '): they last until it closes');
-      else storage = 'browser';
-      ready();
-    });
+    const load = () => {
+      let opened;
+      openStorage().then((found) => {
+        opened = found;
+        db = found;
+        return readStored();
+      }).then((entries) => {
+        restore(entries);
+        stored = new Map();
+        for (const [path, f] of localFiles()) if (entries.has(path)) stored.set(path, f.mark);
+        storage = 'browser';
+      }).catch((err) => {
+        db = null;
+        if (opened) opened.close();
+        trouble = reasonOf(err);
+        say('This browser keeps no songs for the page (' + trouble + '): they last until it closes; ' +
+            'download what you want to keep');
+      }).then(ready);
+    };
     if (!navigator.locks) {
       load();
       return;
@@ -596,12 +796,23 @@
     const notice = setTimeout(() => {
       say('Staverly is open in another tab of this browser, with your songs: close that tab to go on here');
     }, 300);
-    navigator.locks.request('staverly-songs', () => {
+    const goOn = () => {
       clearTimeout(notice);
       if (statusLine.textContent.startsWith('Staverly is open in another tab')) say('');
       load();
-      return new Promise(() => {});  // held while the page is open
-    });
+    };
+    let held;
+    try {
+      held = navigator.locks.request('staverly-songs', () => {
+        goOn();
+        return new Promise(() => {});  // held while the page is open
+      });
+    } catch (err) {
+      held = Promise.reject(err);
+    }
+    // Refused (site data blocked for the site): no other tab can hold the
+    // songs either; the storage is tried all the same, and says why it fails.
+    held.catch(goOn);
   }
 
   function ended(code) {

@@ -30,6 +30,22 @@ registerProcessor('staverly-speaker', class extends AudioWorkletProcessor {
         this.joining = true;
       }
       this.port.postMessage({ dropped: message.drop, taken: dropped, played: this.played, frame: currentFrame });
+    } else if (message.cut !== undefined) {
+      // A stop: all that is queued goes but its next few milliseconds,
+      // faded out so that the sound does not end with a click.
+      const tail = new Float32Array(message.cut);
+      let n = 0;
+      let at = this.offset;
+      for (const piece of this.queue) {
+        while (n < tail.length && at < piece.samples.length) tail[n++] = piece.samples[at++];
+        if (n === tail.length) break;
+        at = 0;
+      }
+      for (let i = 0; i < n; ++i) tail[i] *= 1 - i / n;
+      this.queue = n > 0 ? [{ samples: tail.subarray(0, n), id: 0 }] : [];
+      this.offset = 0;
+      this.joining = false;
+      this.port.postMessage({ cut: n, played: this.played, frame: currentFrame });
     }
   }
 

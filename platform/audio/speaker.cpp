@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -35,7 +36,11 @@ constexpr uint64_t CLOSING_FRAMES = 2048;
 // ending signal asked for it to end at once.
 constexpr std::chrono::milliseconds CLOSING_IN_HASTE{250};
 
-enum class Outcome { played, gone, ending };
+// How often a tone that can be stopped asks whether to go on: a stop is
+// heard within this.
+constexpr std::chrono::milliseconds STOP_CHECK{20};
+
+enum class Outcome { played, gone, ending, stopped };
 
 class SdlSpeaker final : public DeviceSpeaker {
  public:
@@ -46,7 +51,12 @@ class SdlSpeaker final : public DeviceSpeaker {
   SdlSpeaker& operator=(const SdlSpeaker&) = delete;
 
   void prepare() override;
-  void tone(uint16_t freq_hz, uint16_t duration_ticks) override;
+  void tone(uint16_t freq_hz, uint16_t duration_ticks) override { sound(freq_hz, duration_ticks, nullptr); }
+  // Queued whole as tone() queues it, so that it sounds as one; a stop
+  // drops what is left of it, faded out.
+  bool tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)()) override {
+    return sound(freq_hz, duration_ticks, keep_going);
+  }
   bool silent() override;
   uint16_t feed_ahead(uint16_t ticks) override {
     ahead_ = std::clamp<int64_t>(int64_t{ticks} * SYNTH_FRAMES_PER_TICK, QUEUE_AHEAD_FRAMES, FEED_AHEAD_MOST_FRAMES);
@@ -59,6 +69,8 @@ class SdlSpeaker final : public DeviceSpeaker {
   DeviceStatus status();
 
  private:
+  // The tone, keep_going asked while it sounds when there is one.
+  bool sound(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)());
   void ask_open(std::unique_lock<std::mutex>& lock);
   // Waits, until `until`, for the keeper to change the device's state or,
   // when asked, for the device to bring the queue down to `left` frames or
@@ -67,8 +79,9 @@ class SdlSpeaker final : public DeviceSpeaker {
                            uint64_t taken = UINT64_MAX);
   // Waits until the device is open; gone when it will not be.
   Outcome wait_for_open(std::unique_lock<std::mutex>& lock);
-  // Waits until the device has taken all but `ahead` frames of the queue.
-  Outcome wait_for_device(std::unique_lock<std::mutex>& lock, int64_t ahead);
+  // Waits until the device has taken all but `ahead` frames of the queue,
+  // or until keep_going, when there is one, says to stop.
+  Outcome wait_for_device(std::unique_lock<std::mutex>& lock, int64_t ahead, bool (*keep_going)() = nullptr);
   void give_up(std::unique_lock<std::mutex>& lock);
   // Nothing taken for that long: the device has gone away.
   bool device_silent_too_long() const {
@@ -150,12 +163,21 @@ Outcome SdlSpeaker::wait_for_open(std::unique_lock<std::mutex>& lock) {
   }
 }
 
-Outcome SdlSpeaker::wait_for_device(std::unique_lock<std::mutex>& lock, int64_t ahead) {
+Outcome SdlSpeaker::wait_for_device(std::unique_lock<std::mutex>& lock, int64_t ahead, bool (*keep_going)()) {
   DeviceLink& link = *link_;
   while (link.feed.queue.frames_left() > ahead) {
     if (link.state != DeviceState::open) return Outcome::gone;
-    const Waited waited = wait_for_progress(lock, audio_time(link.feed.last_taken) + link.times.give_up, ahead);
+    AudioClock::time_point until = audio_time(link.feed.last_taken) + link.times.give_up;
+    if (keep_going != nullptr) until = std::min(until, AudioClock::now() + STOP_CHECK);
+    const Waited waited = wait_for_progress(lock, until, ahead);
     if (waited == Waited::ending) return Outcome::ending;
+    if (keep_going != nullptr) {
+      // Asked without the lock: it reads the keyboard.
+      lock.unlock();
+      const bool going = keep_going();
+      lock.lock();
+      if (!going) return Outcome::stopped;
+    }
     if (device_silent_too_long()) return Outcome::gone;
   }
   return Outcome::played;
@@ -170,9 +192,10 @@ void SdlSpeaker::give_up(std::unique_lock<std::mutex>&) {
   link.keeper_wake.notify_one();
 }
 
-void SdlSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) {
+bool SdlSpeaker::sound(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)()) {
   end_if_asked();  // between tones too, the program ends at once
-  if (duration_ticks == 0) return;
+  if (keep_going != nullptr && !keep_going()) return false;
+  if (duration_ticks == 0) return true;
   DeviceLink& link = *link_;
   std::unique_lock lock(link.mutex);
   Outcome outcome = wait_for_open(lock);
@@ -180,7 +203,7 @@ void SdlSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) {
     const int64_t frames = static_cast<int64_t>(duration_ticks) * SYNTH_FRAMES_PER_TICK;
     // Never full (see FEED_AHEAD_MOST_FRAMES); were it so, the device is not
     // taking sound.
-    outcome = link.feed.queue.push(freq_hz, frames) ? wait_for_device(lock, ahead_) : Outcome::gone;
+    outcome = link.feed.queue.push(freq_hz, frames) ? wait_for_device(lock, ahead_, keep_going) : Outcome::gone;
     if (outcome == Outcome::gone) {
       // What was queued is still owed as time, in silence, from when the
       // device last took sound: the time spent waiting for it since has
@@ -190,8 +213,12 @@ void SdlSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) {
       give_up(lock);
       lock.unlock();
       ending_sleep_until(until);
-      return;
+      return true;
     }
+  }
+  if (outcome == Outcome::stopped) {
+    link.feed.queue.drop();  // the sound stops now, fading out
+    return false;
   }
   if (outcome == Outcome::ending) {
     link.feed.queue.drop();  // the sound stops now, fading out
@@ -200,8 +227,10 @@ void SdlSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) {
   }
   if (outcome == Outcome::gone) {
     lock.unlock();
+    if (keep_going != nullptr) return after_device_->tone_while(freq_hz, duration_ticks, keep_going);
     after_device_->tone(freq_hz, duration_ticks);
   }
+  return true;
 }
 
 bool SdlSpeaker::silent() {

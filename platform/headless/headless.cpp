@@ -61,3 +61,9 @@ void RecordingSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) {
   aheads.push_back(ahead);
   if (after_tone) after_tone(tones.size());
 }
+
+bool RecordingSpeaker::tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)()) {
+  if (!keep_going()) return false;
+  tone(freq_hz, duration_ticks);
+  return keep_going();
+}

@@ -58,6 +58,9 @@ class ScriptKeyboard : public Keyboard {
 class RecordingSpeaker : public Speaker {
  public:
   void tone(uint16_t freq_hz, uint16_t duration_ticks) override;
+  // Asks keep_going, records the tone whole and asks again: a key pressed
+  // in after_tone comes while the tone sounds.
+  bool tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)()) override;
   void prepare() override { prepared.push_back(tones.size()); }
   bool silent() override { return without_device; }
   uint16_t feed_ahead(uint16_t ticks) override {

@@ -41,6 +41,10 @@ mergeInto(LibraryManager.library, {
                                    HEAPF32.subarray(fade >> 2, (fade >> 2) + fadeFrames));
   },
 
+  staverly_audio_cut: function() {
+    Module.page.sound.cut();
+  },
+
   staverly_keep_files: function() {
     Module.page.keepFiles();
   },

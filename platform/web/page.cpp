@@ -23,6 +23,8 @@ int staverly_audio_drop_fade();
 // Queues a tone and the fade after it; returns where the tone ends, in the
 // speaker's frames, or below 0 while the page has no sound.
 double staverly_audio_queue(const float* tone, int tone_frames, const float* fade, int fade_frames);
+// Stops the sound queued, fading out what is playing.
+void staverly_audio_cut();
 void staverly_keep_files();
 void staverly_ended(int code);
 }
@@ -34,6 +36,9 @@ namespace {
 constexpr double TONE_LEAD_FRAMES = 0.050 * SYNTH_SAMPLE_RATE;
 // DOM key values and codes are short names ("ArrowRight", "NumpadDecimal") or one character.
 constexpr int NAME_BYTES = 32;
+// How often a tone that can be stopped asks whether to go on: a stop is
+// heard within this.
+constexpr double STOP_CHECK_SECONDS = 0.020;
 
 void as_float(const std::vector<int16_t>& samples, std::vector<float>& out) {
   out.resize(samples.size());
@@ -81,8 +86,10 @@ void PageDisplay::present(const Screen& screen) {
   staverly_present(cells, screen.cursor_row, screen.cursor_col);
 }
 
-void PageSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) {
-  if (duration_ticks == 0) return;
+bool PageSpeaker::sound(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)()) {
+  const auto stopped = [keep_going] { return keep_going != nullptr && !keep_going(); };
+  if (stopped()) return false;
+  if (duration_ticks == 0) return true;
   const double started = emscripten_get_now();
   const double seconds = duration_ticks / 100.0;
   // The fade after the last tone: taken back if it has not begun, so this
@@ -105,18 +112,31 @@ void PageSpeaker::tone(uint16_t freq_hz, uint16_t duration_ticks) {
                                           static_cast<int>(fade_.size()));
   if (end < 0) {
     // No sound: the tone keeps its time all the same.
-    sleep_seconds(seconds);
-    return;
+    for (;;) {
+      const double left = seconds - (emscripten_get_now() - started) / 1000.0;
+      if (left <= 0) return true;
+      if (stopped()) return false;
+      sleep_seconds(keep_going != nullptr ? std::min(left, STOP_CHECK_SECONDS) : left);
+    }
   }
   fade_queued_ = true;
   for (;;) {
     const double played = staverly_audio_played();
     const double left = end - TONE_LEAD_FRAMES - played;
-    if (played < 0 || left <= 0) return;
+    if (played < 0 || left <= 0) return true;
     // A speaker that stands still (the system took the sound device away)
     // holds the program no longer than the tone lasts.
-    if ((emscripten_get_now() - started) / 1000.0 > seconds + 1.0) return;
-    sleep_seconds(left / SYNTH_SAMPLE_RATE);
+    if ((emscripten_get_now() - started) / 1000.0 > seconds + 1.0) return true;
+    if (stopped()) {
+      // What is left of the tone, and the fade after it, are taken back;
+      // the next tone starts from the silence.
+      staverly_audio_cut();
+      fade_queued_ = false;
+      synth_ = after_fade_;
+      return false;
+    }
+    const double wait = left / SYNTH_SAMPLE_RATE;
+    sleep_seconds(keep_going != nullptr ? std::min(wait, STOP_CHECK_SECONDS) : wait);
   }
 }
 

@@ -36,11 +36,19 @@ class PageDisplay final : public Display {
 // tone comes before it has begun. A tone returns shortly before its end,
 // as the speaker reports it. Before the page has sound (no key pressed yet,
 // or no sound device) tones keep their time in silence.
+// A tone that can be stopped is queued whole all the same, and a stop takes
+// back what is left of it, faded out in a few milliseconds.
 class PageSpeaker final : public Speaker {
  public:
-  void tone(uint16_t freq_hz, uint16_t duration_ticks) override;
+  void tone(uint16_t freq_hz, uint16_t duration_ticks) override { sound(freq_hz, duration_ticks, nullptr); }
+  bool tone_while(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)()) override {
+    return sound(freq_hz, duration_ticks, keep_going);
+  }
 
  private:
+  // The tone, keep_going asked while it sounds when there is one.
+  bool sound(uint16_t freq_hz, uint16_t duration_ticks, bool (*keep_going)());
+
   SquareSynth synth_;             // the synthesiser, as of the end of the last tone played
   SquareSynth after_fade_;        // the same once the fade after that tone has played
   bool fade_queued_ = false;      // the page holds the fade after the last tone

@@ -92,9 +92,15 @@ class CdpError(Exception):
 class Browser:
     """Headless Chromium with a new, empty profile of its own."""
 
-    def __init__(self, downloads=None):
+    def __init__(self, downloads=None, site_data_blocked=False):
         self.profile = tempfile.mkdtemp(prefix="staverly-chromium-")
         self.downloads = downloads
+        if site_data_blocked:
+            # The user's content setting that keeps every site from storing
+            # anything (cookies and site data alike).
+            os.mkdir(os.path.join(self.profile, "Default"))
+            with open(os.path.join(self.profile, "Default", "Preferences"), "w") as f:
+                json.dump({"profile": {"default_content_setting_values": {"cookies": 2}}}, f)
         to_browser_r, self._to_browser = os.pipe()
         self._from_browser, from_browser_w = os.pipe()
 

@@ -4,7 +4,8 @@
 reload, in the song list; a second tab waits for the first to close; a
 song not saved comes back after its tab is closed; a song uploaded is listed and loads; a download is byte for byte
 the file staverly-text saves for the same keys, and a WAV exported on the
-page the file `staverly export` writes; FLAC is refused with its reason."""
+page the file `staverly export` writes; FLAC is refused with its reason; a file that is not a song is not
+uploaded, whatever its name."""
 import os
 import subprocess
 import sys
@@ -144,7 +145,8 @@ class SongsTest(unittest.TestCase):
     def test_an_uploaded_song_is_listed_and_loads(self):
         with tempfile.TemporaryDirectory() as work:
             files = {"Hymn.sng": bytes([0x4A, 0x01, 0x3C, 0x00]), "notes.txt": b"not a song",
-                     "my long tune.sng": bytes([0x4A, 0x01, 0x1E, 0x00])}
+                     "my long tune.sng": bytes([0x4A, 0x01, 0x1E, 0x00]), "text.sng": b"cdefgab\n",
+                     "tune.sng": bytes([0x4D, 0x54, 0x68, 0x64, 0, 0, 0, 6])}
             for name, data in files.items():
                 with open(os.path.join(work, name), "wb") as f:
                     f.write(data)
@@ -152,7 +154,7 @@ class SongsTest(unittest.TestCase):
                 page = browser.open(server.url)
                 page.main_menu()
                 said = []
-                for name in ("Hymn.sng", "notes.txt", "my long tune.sng", "Hymn.sng"):
+                for name in ("Hymn.sng", "notes.txt", "my long tune.sng", "Hymn.sng", "text.sng", "tune.sng"):
                     page.evaluate("document.getElementById('status').textContent = ''")
                     node = page.call("Runtime.evaluate", expression="document.getElementById('upload-file')")
                     page.call("DOM.setFileInputFiles", files=[os.path.join(work, name)],
@@ -165,6 +167,9 @@ class SongsTest(unittest.TestCase):
                     "Only songs (.sng files) can be uploaded; notes.txt is not one",
                     "Uploaded my long tune.sng as mylongtu.sng (a song name is 8 letters or digits at most)",
                     "Uploaded Hymn.sng as Hymn2.sng (Hymn was taken)",
+                    # Checked as the program checks a file it is given.
+                    "Cannot upload text.sng: not a song but a PLAY string (staverly import makes a song of it)",
+                    "Cannot upload tune.sng: not a song but a MIDI file (staverly import makes a song of it)",
                 ])
                 page.song_list("2")
                 self.assertEqual(page.row_text(0), "        Hymn            Hymn2           mylongtu", page.dump())

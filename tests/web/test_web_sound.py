@@ -3,7 +3,8 @@
 """The page's speaker in headless Chromium (started without any autoplay
 flag): nothing of sound before the first key, the first key starts it, and
 a tap on the page's sound output hears each note entered at its pitch and
-length, sample for sample what `staverly export` writes for the same notes."""
+length, sample for sample what `staverly export` writes for the same notes;
+Esc or Ctrl+C stops a playback at once."""
 import array
 import base64
 import os
@@ -159,6 +160,43 @@ class SoundTest(unittest.TestCase):
             self.assertTrue(heard_run == exported[first:], "the notes did not join as the synthesiser joins them")
             self.assertTrue(all(s == 0 for s in heard[start + len(exported) - first:]))
         self.assertIsNotNone(key_to_sound)
+
+    def test_esc_or_ctrl_c_stops_a_playback_at_once(self):
+        # A tone of 285 s (the bytes of a text file's "oo"), twice.
+        with tempfile.TemporaryDirectory() as work:
+            song = os.path.join(work, "long.sng")
+            with open(song, "wb") as f:
+                f.write(bytes([0x4A, 0x01, 0x6F, 0x6F]) * 2)
+            with Server() as server, Browser() as browser:
+                page = browser.open(server.url)
+                page.main_menu()
+                node = page.call("Runtime.evaluate", expression="document.getElementById('upload-file')")
+                page.call("DOM.setFileInputFiles", files=[song], objectId=node["result"]["objectId"])
+                page.wait_for(lambda: page.evaluate("document.getElementById('status').textContent")
+                              == "Uploaded long.sng", what="the upload")
+                page.type("x")  # starts the sound; the menu takes it for nothing
+                page.wait_for(lambda: page.evaluate("staverly.sound.running()"), what="the sound to start")
+                page.main_menu()
+                for key in ("Esc", "Ctrl+c"):
+                    page.song_list("2")
+                    page.type("long")
+                    page.press("Enter")
+                    page.wait_for(lambda: page.evaluate("staverly.sound.queuedUntil - staverly.sound.played()")
+                                  > 100 * 48000, what="the long tone to play")
+                    page.press(key)
+                    if key == "Esc":
+                        # The next song is asked for, and the tone has stopped.
+                        page.wait_idle()
+                        page.wait_for(lambda: page.evaluate(
+                            "staverly.sound.played() >= staverly.sound.queuedUntil"), what="the sound to stop")
+                        page.press("Enter")
+                        page.main_menu()
+                    else:
+                        # Ctrl+C at the question that follows ends the program, as at any question.
+                        page.wait_for(lambda: "ended by Ctrl+C" in page.evaluate(
+                            "document.getElementById('hint').textContent"), what="the program to end")
+                        page.wait_for(lambda: page.evaluate(
+                            "staverly.sound.played() >= staverly.sound.queuedUntil"), what="the sound to stop")
 
 
 if __name__ == "__main__":
