@@ -400,6 +400,19 @@ SETUP_QUESTIONS = [(18, "Bass or treble clef (B/T)? "), (19, "Adjust octave up o
                    (22, "Enter tempo (0-9): ")]
 
 
+class DownloadsTestCase(unittest.TestCase):
+    """A test whose browser saves downloads into a folder of its own,
+    self.downloads, emptied and removed after each test."""
+
+    def setUp(self):
+        self.downloads = tempfile.mkdtemp(prefix="staverly-downloads-")
+
+    def tearDown(self):
+        for name in os.listdir(self.downloads):
+            os.unlink(os.path.join(self.downloads, name))
+        os.rmdir(self.downloads)
+
+
 def run_tests():
     """Entry point of a test file: takes --page (the built page's folder) and
     the native programs (--text, --staverly), then runs the file's cases."""

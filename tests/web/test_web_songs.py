@@ -10,11 +10,10 @@ import os
 import subprocess
 import sys
 import tempfile
-import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import harness  # noqa: E402  (the terminal build's harness)
-from browser import PROGRAMS, Browser, Server, run_tests  # noqa: E402
+from browser import PROGRAMS, Browser, DownloadsTestCase, Server, run_tests  # noqa: E402
 
 # Tempo 5: a quarter on the bottom line, a quarter rest, the eighth above.
 KEYS = [["F5", "+"], ["F10", "+"], ["F7", "Up", "+"]]
@@ -44,15 +43,7 @@ def native_save(keys, name="Tune"):
                 return f.read()
 
 
-class SongsTest(unittest.TestCase):
-    def setUp(self):
-        self.downloads = tempfile.mkdtemp(prefix="staverly-downloads-")
-
-    def tearDown(self):
-        for name in os.listdir(self.downloads):
-            os.unlink(os.path.join(self.downloads, name))
-        os.rmdir(self.downloads)
-
+class SongsTest(DownloadsTestCase):
     def download(self, page, name):
         """The bytes of the file `name` as the page's Download button gives it."""
         page.evaluate("document.getElementById('file-list').value = %r" % name)

@@ -7,10 +7,8 @@ and the song not saved and the songs saved stay on the page, offered for
 download byte for byte as staverly-text saves them."""
 import os
 import sys
-import tempfile
-import unittest
 
-from browser import Browser, Server, run_tests  # noqa: E402
+from browser import Browser, DownloadsTestCase, Server, run_tests  # noqa: E402
 from test_web_songs import KEYS, enter, native_save  # noqa: E402
 
 STATUS = "document.getElementById('status').textContent"
@@ -42,15 +40,7 @@ FULL = """(() => {
 UNKEPT = "Array.from(document.querySelectorAll('#unkept button'), (b) => b.textContent)"
 
 
-class StorageFaultTest(unittest.TestCase):
-    def setUp(self):
-        self.downloads = tempfile.mkdtemp(prefix="staverly-downloads-")
-
-    def tearDown(self):
-        for name in os.listdir(self.downloads):
-            os.unlink(os.path.join(self.downloads, name))
-        os.rmdir(self.downloads)
-
+class StorageFaultTest(DownloadsTestCase):
     def click_download(self, page, label, name):
         """The bytes of the file the page offers under the button `label`, saved as `name`."""
         page.evaluate("Array.from(document.querySelectorAll('#unkept button'))"
