@@ -15,6 +15,7 @@
 #include "editor/song_view.hpp"
 #include "files/safe_write.hpp"
 #include "interchange/interchange.hpp"
+#include "screen/geometry.hpp"
 #include "songfile/disk.hpp"
 #include "songfile/format.hpp"
 #include "songfile/songfile.hpp"
@@ -31,6 +32,22 @@ std::string song_path_of(const std::string& typed) {
                              file_name_folded(path.substr(path.size() - extension.size())) == extension;
   if (!has_extension) path += extension;
   return path;
+}
+
+// What a save wrote, for the status row: "Saved tune.sng: 45 entries". A
+// name too long for the row's free part is given by its last part, and cut
+// from the left beyond that, so that the count beside it stays whole.
+std::string saved_text(const std::string& shown, int32_t entries) {
+  const std::string tail = ": " + std::to_string(entries) + (entries == 1 ? " entry" : " entries");
+  const size_t room = static_cast<size_t>(STATUS_BLOCK_RIGHT_COL - STATUS_BLOCK_TEXT_COL + 1);
+  std::string name = shown;
+  if (std::string("Saved ").size() + name.size() + tail.size() > room) {
+    const size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+  }
+  const size_t name_room = room - std::string("Saved ").size() - tail.size();
+  if (name.size() > name_room) name = "..." + name.substr(name.size() - (name_room - 3));
+  return "Saved " + name + tail;
 }
 
 }  // namespace
@@ -98,6 +115,9 @@ void save_from_editor() {
       prompt_rows_tell("Cannot save " + shown + ": " + utf8_to_screen_text(outcome.message));
     } else {
       song_saved_to(path);
+      prompt_rows_close();
+      status_notice(saved_text(shown, song_written_end()));
+      return;
     }
   }
   prompt_rows_close();
