@@ -34,22 +34,6 @@ std::string song_path_of(const std::string& typed) {
   return path;
 }
 
-// What a save wrote, for the status row: "Saved tune.sng: 45 entries". A
-// name too long for the row's free part is given by its last part, and cut
-// from the left beyond that, so that the count beside it stays whole.
-std::string saved_text(const std::string& shown, int32_t entries) {
-  const std::string tail = ": " + std::to_string(entries) + (entries == 1 ? " entry" : " entries");
-  const size_t room = static_cast<size_t>(STATUS_BLOCK_RIGHT_COL - STATUS_BLOCK_TEXT_COL + 1);
-  std::string name = shown;
-  if (std::string("Saved ").size() + name.size() + tail.size() > room) {
-    const size_t slash = name.find_last_of('/');
-    if (slash != std::string::npos) name = name.substr(slash + 1);
-  }
-  const size_t name_room = room - std::string("Saved ").size() - tail.size();
-  if (name.size() > name_room) name = "..." + name.substr(name.size() - (name_room - 3));
-  return "Saved " + name + tail;
-}
-
 }  // namespace
 
 SongFileRead song_read_to_open(const std::string& path) {
@@ -116,7 +100,8 @@ void save_from_editor() {
     } else {
       song_saved_to(path);
       prompt_rows_close();
-      status_notice(saved_text(shown, song_written_end()));
+      status_notice(song_saved_text(
+          shown, song_written_end(), static_cast<size_t>(STATUS_BLOCK_RIGHT_COL - STATUS_BLOCK_TEXT_COL + 1)));
       return;
     }
   }
