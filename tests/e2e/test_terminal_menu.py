@@ -74,7 +74,9 @@ class MenuTest(unittest.TestCase):
                 first = t.lines()
                 # The Linux console sends no Ctrl+Left: its alternative is Alt+comma.
                 ctrl_left = "Alt+," if term == "linux" else "Ctrl+Left"
-                for key in ("F1", "Shift+F9", ctrl_left, "Esc", "F10", "Ins", "Del"):
+                # Alt+comma and Alt+period stand for Ctrl+Left and Ctrl+Right
+                # at the menu too, though their codes are those of 3 and 4.
+                for key in ("F1", "Shift+F9", ctrl_left, "Esc", "F10", "Ins", "Del", "Alt+,", "Alt+."):
                     t.press(key)
                     t.wait_idle()
                     self.assertEqual(t.lines(), first, "after %s:\n%s" % (key, t.dump()))

@@ -300,6 +300,34 @@ TEST_F(SongViewKeys, EntriesNoKeyMakesAreMarkedAndTheStatusRowNamesThemUnderTheC
   }
 }
 
+// The song keeps no octave or tempo with its notes: after O the notes typed
+// before are judged by the octave now in use, and by it alone.
+TEST_F(SongViewKeys, NotesTypedUnderAnEarlierOctaveAreJudgedByTheOctaveInUse) {
+  struct Case {
+    const char* octave_keys;
+    const char* status;  // columns 56-69 of the status row, the count on the note
+    bool marked;         // drawn with a '?' after Ctrl+L
+  };
+  const Case cases[] = {
+      {"o u <Enter>", "330Hz 52t     ", true},
+      {"o u <Enter> o <Enter>", "              ", false},  // back to the octave it was typed under
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.octave_keys);
+    Editor e;
+    e.keys("<F5> + +");  // two quarters on the bottom line, E at 330 Hz
+    e.keys(c.octave_keys);
+    e.keys("<Left>");
+    EXPECT_EQ(e.s.text_at(0, 56, 14), c.status);
+    e.keys("<C-l>");
+    int marked = 0;
+    for (int col = 6; col <= 74; ++col) {
+      for (int row = 2; row <= 17; ++row) marked += e.s.char_at(row, col) == '?' ? 1 : 0;
+    }
+    EXPECT_EQ(marked, c.marked ? 2 : 0);
+  }
+}
+
 // A song typed past the right end of the note area: the stave has scrolled.
 std::string scrolled_song() { return "<F5> " + repeat("+", 40); }
 

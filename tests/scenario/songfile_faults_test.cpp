@@ -252,6 +252,29 @@ TEST_F(SongFileFaults, ASaveOverAReadOnlySongIsRefused) {
   EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
+// A directory that may be entered but not read: the list says so, and the
+// songs in it still play by name.
+TEST_F(SongFileFaults, AnUnreadableDirectoryStillLoadsASongByName) {
+  std::string why_not;
+  const std::optional<OrdinaryUser> user = OrdinaryUser::find(why_not);
+  if (!user) GTEST_SKIP() << why_not;
+  user->give(".");
+  AsOrdinaryUser as_user(*user);
+  write_bytes("tune.sng", THREE_NOTES);
+  ASSERT_EQ(::chmod(".", 0300), 0);
+  Session s(text_profile);
+  s.keys("2");
+  EXPECT_EQ(s.row_text(1), "Unable to read directory");
+  EXPECT_EQ(s.row_text(2), "Error is DOS # 13");  // reading it is not allowed
+  EXPECT_EQ(s.row_text(22), "     Enter song:");
+  s.type_line("tune");
+  EXPECT_EQ(s.tones(), THREE_TONES);
+  s.type_line("");
+  EXPECT_FALSE(s.finished());
+  EXPECT_EQ(s.text_at(17, 30, 19), "Enter your choice: ");
+  ::chmod(".", 0700);
+}
+
 // The directory the program was started in is removed under it: the list
 // is empty, a load and a save each say why, and the menu comes back with the
 // song still in memory.

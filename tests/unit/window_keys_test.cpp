@@ -81,6 +81,8 @@ TEST(WindowKeys, KeysWithCharacterCodesGiveThePcCodes) {
       {{"Alt+A", SDLK_a, SDL_SCANCODE_A, KMOD_RALT}, {0, 0x1E}},
       {{"Alt+1", SDLK_1, SDL_SCANCODE_1, KMOD_LALT}, {0, 0x78}},
       {{"Alt+0", SDLK_0, SDL_SCANCODE_0, KMOD_LALT}, {0, 0x81}},
+      // The window needs no stand-ins: Alt+comma keeps the PC's code, that of 3.
+      {{"Alt+comma", SDLK_COMMA, SDL_SCANCODE_COMMA, KMOD_LALT}, {0, 0x33}},
       {{"F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE}, {0, 0x85}},
       // Modifiers as the PC counts them: Alt before Ctrl, none ever dropped.
       {{"Alt+Up", SDLK_UP, SDL_SCANCODE_UP, KMOD_LALT}, {0, 0x98}},
