@@ -52,9 +52,15 @@ void show_suspend_hint() {
   con_goto(17, 49);
 }
 
+// The menus, the song list and the edit menu leave the screen's last row
+// empty: a song played there in silence for want of a sound device says so
+// there, once.
+constexpr int16_t NO_SOUND_ROW = 24;
+constexpr int16_t NO_SOUND_COL = 5;
+
 // A save at the menus says what it wrote on the screen drawn next, on a line
-// of its own: under the choice at the main menu, under the name prompt at
-// the song list.
+// of its own: under the choice at the main menu, on the last row (where
+// nothing plays yet) at the song list.
 void show_saved_notice(int16_t row, int16_t col, int16_t back_row, int16_t back_col) {
   const std::string notice = song_take_saved_notice();
   if (notice.empty()) return;
@@ -62,12 +68,6 @@ void show_saved_notice(int16_t row, int16_t col, int16_t back_row, int16_t back_
   con_puts(notice.c_str());
   con_goto(back_row, back_col);
 }
-
-// The menus, the song list and the edit menu leave the screen's last row
-// empty: a song played there in silence for want of a sound device says so
-// there, once.
-constexpr int16_t NO_SOUND_ROW = 24;
-constexpr int16_t NO_SOUND_COL = 5;
 
 void show_no_sound_below() {
   con_goto(NO_SOUND_ROW, NO_SOUND_COL);
@@ -144,7 +144,7 @@ void alter_loop() {
   load_stop = 0;
   while (load_stop == 0) {
     song_catalogue();
-    show_saved_notice(23, 5, 22, 5);
+    show_saved_notice(NO_SOUND_ROW, NO_SOUND_COL, 22, 5);
     song_reset();
     song_load();
     edit_menu();
