@@ -12,6 +12,7 @@ inline constexpr uint8_t UP = 0x48, DOWN = 0x50, LEFT = 0x4B, RIGHT = 0x4D;
 inline constexpr uint8_t HOME = 0x47, END = 0x4F, PGUP = 0x49, PGDN = 0x51;
 inline constexpr uint8_t CTRL_HOME = 0x77, CTRL_END = 0x75, INS = 0x52, DEL = 0x53;
 inline constexpr uint8_t CTRL_LEFT = 0x73, CTRL_RIGHT = 0x74;
+inline constexpr uint8_t ALT_LEFT = 0x9B, ALT_RIGHT = 0x9D;
 inline constexpr uint8_t F1 = 0x3B;        // F1-F10: 0x3B-0x44
 inline constexpr uint8_t SHIFT_F1 = 0x54;  // Shift+F1-F10: 0x54-0x5D
 inline constexpr uint8_t CTRL_F1 = 0x5E;   // Ctrl+F1-F10: 0x5E-0x67
@@ -30,6 +31,7 @@ inline constexpr uint8_t UP = 0x1E, DOWN = 0x1F, LEFT = 0x1D, RIGHT = 0x1C;
 inline constexpr uint8_t HOME = 0xC8, END = 0xC9, PGUP = 0xCA, PGDN = 0xCB;
 inline constexpr uint8_t CTRL_HOME = 0xCC, CTRL_END = 0xCD, INS = 0xCE, DEL = 0xCF;
 inline constexpr uint8_t CTRL_RIGHT = 0xD0, CTRL_LEFT = 0xD1;
+inline constexpr uint8_t ALT_LEFT = 0xFA, ALT_RIGHT = 0xFB;
 inline constexpr uint8_t F1 = 0xD2, F2 = 0xD3, F3 = 0xD4, F4 = 0xD5, F5 = 0xD6;
 inline constexpr uint8_t F6 = 0xD7, F7 = 0xD8, F8 = 0xD9, F9 = 0xDA, F10 = 0xDB;
 inline constexpr uint8_t SHIFT_F1 = 0xDC, SHIFT_F9 = 0xE4, CTRL_F1 = 0xE6, ALT_F1 = 0xF0, ALT_F10 = 0xF9;
@@ -47,7 +49,7 @@ struct ExtendedKey {
   uint8_t scan_code;
   uint8_t key_code;
 };
-inline constexpr int EXTENDED_KEY_COUNT = 54;
+inline constexpr int EXTENDED_KEY_COUNT = 56;
 // The extended-key table, searched in this order.
 extern const ExtendedKey extended_key_table[EXTENDED_KEY_COUNT];
 

@@ -233,6 +233,15 @@ void step_right() {
   }
 }
 
+// Alt+Left and Alt+Right: one entry back or ahead, the mark on its column.
+void one_entry_back() {
+  if (song_count > 0) song_view_go_to_entry(static_cast<int16_t>(song_count - 1));
+}
+
+void one_entry_ahead() {
+  if (song_count < song_written_end()) song_view_go_to_entry(static_cast<int16_t>(song_count + 1));
+}
+
 void enter_note() {
   note_enter(mark_row);
   stave_advance_column();
@@ -242,7 +251,8 @@ void enter_note() {
 // draws the headings and the closing line between them). The keys added
 // since the summary was first laid out take the places it left blank: rows
 // 2 and 10, row 17 right of Alt+Z, row 23 either side of the closing line
-// and row 24 under it. A line may speak for two keys (F9's, Ctrl+O's).
+// and row 24 under it. A line may speak for two keys (F9's, Ctrl+O's,
+// Alt+left/right's, Home/End's).
 KeySummaryLine at(int16_t row, int16_t col, const char* text) { return KeySummaryLine{row, col, text}; }
 
 // clang-format off
@@ -291,6 +301,10 @@ const EditorKey keys[] = {
     {{key::RIGHT},         ahead_one_note,                                      KeyOutcome::STAY, false, at(19, 42, "right arrow - ahead 1, increase count")},
     {{key::CTRL_LEFT},     step_left,                                           KeyOutcome::STAY, false, at(20, 3, "Ctrl+left arrow - skip back 1")},
     {{key::CTRL_RIGHT},    step_right,                                          KeyOutcome::STAY, false, at(20, 42, "Ctrl+right arrow - skip ahead 1")},
+    {{key::ALT_LEFT},      one_entry_back,                                      KeyOutcome::STAY, false, at(24, 42, "Alt+left/right - back/ahead 1 entry")},
+    {{key::ALT_RIGHT},     one_entry_ahead,                                     KeyOutcome::STAY, false, {}},
+    {{key::HOME},          [] { song_view_go_to_entry(0); },                    KeyOutcome::STAY, false, at(2, 58, "Home/End - start, end")},
+    {{key::END},           [] { song_view_go_to_entry(song_written_end()); },   KeyOutcome::STAY, false, {}},
     {{'b', 'B'},           block_set_start,                                     KeyOutcome::STAY, false, at(21, 3, "B - set beginning of defined block")},
     {{'e', 'E'},           block_set_end,                                       KeyOutcome::STAY, false, at(21, 42, "E - set end of defined block")},
     {{key::INS},           block_insert,                                        KeyOutcome::STAY, true,  at(22, 3, "Ins - insert defined block")},

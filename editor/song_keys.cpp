@@ -15,6 +15,7 @@
 #include "editor/song_view.hpp"
 #include "files/safe_write.hpp"
 #include "interchange/interchange.hpp"
+#include "screen/geometry.hpp"
 #include "songfile/disk.hpp"
 #include "songfile/format.hpp"
 #include "songfile/songfile.hpp"
@@ -98,6 +99,10 @@ void save_from_editor() {
       prompt_rows_tell("Cannot save " + shown + ": " + utf8_to_screen_text(outcome.message));
     } else {
       song_saved_to(path);
+      prompt_rows_close();
+      status_notice(song_saved_text(
+          shown, song_written_end(), static_cast<size_t>(STATUS_BLOCK_RIGHT_COL - STATUS_BLOCK_TEXT_COL + 1)));
+      return;
     }
   }
   prompt_rows_close();

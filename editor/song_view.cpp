@@ -268,6 +268,21 @@ bool song_view_scroll_ahead() {
   return true;
 }
 
+void song_view_go_to_entry(int16_t index) {
+  SongView view = song_view();
+  song_count = std::clamp<int16_t>(index, 0, song_written_end());
+  song_changed = 1;  // as Left and Right: the count is where the song saved ends
+  const int32_t column = first_col + song_view_mark_column(view, song_count) - note_area_scroll;
+  if (column < first_col || column > STAVE_LAST_STEP_COL) {
+    stave_show_song(MarkShown::YES, ViewAt::AS_TYPED, MarkRowAt::KEEP);
+    return;
+  }
+  show_count();
+  measure_fill = song_view_fill_before(view, song_count);
+  stave_move_mark(mark_row, static_cast<int16_t>(column));
+  show_entry_note();
+}
+
 void song_view_begin_at_mark() {
   const int32_t column = song_view_mark_column(song_view(), song_count) - (mark_col - first_col);
   note_area_scroll = std::max<int32_t>(column, 0);

@@ -57,6 +57,11 @@ bool song_view_back_at_left_edge();
 bool song_view_ahead_at_right_edge();
 bool song_view_scroll_ahead();
 
+// Alt+Left, Alt+Right, Home and End: the count on entry `index` (0 up to
+// the append position after the last entry) and the mark on that entry's
+// column, the view scrolled only when the column does not show.
+void song_view_go_to_entry(int16_t index);
+
 // C or a divider: the note area starts anew at the mark (its first column),
 // where the entry counted goes next. The view from then on shows the song
 // from that entry's column, as the stave is typed, and Left at the left edge

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <new>
+#include <string>
 
 #include "console/console.hpp"
 #include "console/devices.hpp"
@@ -57,6 +58,17 @@ void show_suspend_hint() {
 constexpr int16_t NO_SOUND_ROW = 24;
 constexpr int16_t NO_SOUND_COL = 5;
 
+// A save at the menus says what it wrote on the screen drawn next, on a line
+// of its own: under the choice at the main menu, on the last row (where
+// nothing plays yet) at the song list.
+void show_saved_notice(int16_t row, int16_t col, int16_t back_row, int16_t back_col) {
+  const std::string notice = song_take_saved_notice();
+  if (notice.empty()) return;
+  con_goto(row, col);
+  con_puts(notice.c_str());
+  con_goto(back_row, back_col);
+}
+
 void show_no_sound_below() {
   con_goto(NO_SOUND_ROW, NO_SOUND_COL);
   con_puts("No sound device: the notes play in silence");
@@ -100,6 +112,7 @@ void main_menu(const SongToOpen* song) {
   for (;;) {
     draw_main_menu();
     if (suspend_hint) show_suspend_hint();
+    show_saved_notice(19, 30, 17, 49);
     const int16_t choice = con_getche();
     suspend_hint = choice == -1;  // Ctrl+Z
     switch (choice) {
@@ -131,6 +144,7 @@ void alter_loop() {
   load_stop = 0;
   while (load_stop == 0) {
     song_catalogue();
+    show_saved_notice(NO_SOUND_ROW, NO_SOUND_COL, 22, 5);
     song_reset();
     song_load();
     edit_menu();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.hpp"
@@ -24,6 +25,10 @@ constexpr int16_t MESSAGE_ROW = 23;
 constexpr int16_t MESSAGE_COL = 5;
 constexpr int16_t PROMPT_ROW = 22;
 constexpr int16_t PROMPT_COL = 5;
+// The menus' saved notice: as wide as a message, and the text of the last
+// save until the screen after it takes it.
+constexpr size_t SAVED_NOTICE_COLS = 74;
+std::string saved_notice;
 // Names that fit above the name prompt: rows 0-21, five to a row.
 constexpr size_t CATALOGUE_MAX = 22 * 5;
 // Columns of one name's cell: eight blanks, then the name.
@@ -99,6 +104,7 @@ bool song_save() {
   const WriteOutcome outcome = write_file_replacing(path, song_file_bytes());
   if (outcome.written()) {
     song_saved_to(path);
+    saved_notice = song_saved_text(utf8_to_screen_text(path), song_count, SAVED_NOTICE_COLS);
     return true;
   }
   show_message("Cannot save " + typed.cut + std::string(SONG_EXTENSION) + ": " + reason_text(outcome.error) +
@@ -106,6 +112,21 @@ bool song_save() {
   con_read_key();
   return false;
 }
+
+std::string song_saved_text(const std::string& name, int32_t entries, size_t room) {
+  const std::string said = "Saved ";
+  const std::string tail = ": " + std::to_string(entries) + (entries == 1 ? " entry" : " entries");
+  std::string shown = name;
+  if (said.size() + shown.size() + tail.size() > room) {
+    const size_t slash = shown.find_last_of('/');
+    if (slash != std::string::npos) shown = shown.substr(slash + 1);
+  }
+  const size_t name_room = room > said.size() + tail.size() ? room - said.size() - tail.size() : 0;
+  if (shown.size() > name_room) shown = name_room > 3 ? "..." + shown.substr(shown.size() - (name_room - 3)) : "";
+  return said + shown + tail;
+}
+
+std::string song_take_saved_notice() { return std::exchange(saved_notice, std::string()); }
 
 std::string song_kept_in_part_text() {
   return "Kept " + std::to_string(song_count) + " of " + std::to_string(song_file_cut_from) + " entries";

@@ -24,6 +24,13 @@ std::string song_save_path(const std::string& path);
 //   over a song, a song read from it that ended early or was cut to fit):
 //   the question counts both, as the file holds them now.
 bool song_save_confirmed(const std::string& path, int32_t entries, bool name_cut, int16_t row, int16_t col);
+// What a save wrote: "Saved tune.sng: 45 entries", in at most room
+// columns. A name too long for them is given by its last part, and cut from
+// the left beyond that, so that the count stays whole.
+std::string song_saved_text(const std::string& name, int32_t entries, size_t room);
+// The menus' last save, said once on the screen drawn after it: its text,
+// then empty until the next save.
+std::string song_take_saved_notice();
 // "Kept N of M entries": what a song cut to fit when it was opened or loaded
 // says, N the entries kept, M those its file holds.
 std::string song_kept_in_part_text();

@@ -29,6 +29,7 @@ KeyEvent named_key(std::string_view name) {
       {"PgUp", {0, scan::PGUP}},      {"PgDn", {0, scan::PGDN}},         {"Ins", {0, scan::INS}},
       {"Del", {0, scan::DEL}},        {"C-Left", {0, scan::CTRL_LEFT}},  {"C-Right", {0, scan::CTRL_RIGHT}},
       {"C-Home", {0, scan::CTRL_HOME}}, {"C-End", {0, scan::CTRL_END}},
+      {"A-Left", {0, scan::ALT_LEFT}}, {"A-Right", {0, scan::ALT_RIGHT}},
   };
   for (const Named& n : table) {
     if (n.name == name) return n.key;

@@ -5,7 +5,7 @@
 //   them are ignored; named keys stand in angle brackets:
 //   <Enter> <Esc> <Bksp> <Tab> <Space> <Lt> (a literal '<')
 //   <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del>
-//   <C-Left> <C-Right> <C-Home> <C-End>
+//   <C-Left> <C-Right> <C-Home> <C-End> <A-Left> <A-Right>
 //   <F1>..<F12>, <S-F1>..<S-F12>, <C-F1>..<C-F12>, <A-F1>..<A-F12>
 //   <A-a>..<A-z>, <A-0>..<A-9>, <C-a>..<C-z> (codes 1-26), and Ctrl or Alt
 //   with any other key the PC keyboard gives a code for; <Byte-NN> (hex char code)

@@ -52,8 +52,10 @@ Result byte_key(uint8_t b, unsigned mods = 0) {
 // The alternatives for keys that terminals keep for themselves, each taken
 // from a key the program has no use for: Alt+1-9 and Alt+0 for F1-F10
 // (GNOME Terminal keeps F1 and F10), Alt+comma and Alt+period for Ctrl+Left
-// and Ctrl+Right (the Linux console sends no modified cursor keys), F12 for
-// Shift+F9 (Linux console keymaps without it).
+// and Ctrl+Right (the Linux console sends no modified cursor keys),
+// Alt+semicolon and Alt+apostrophe for Alt+Left and Alt+Right (the Linux
+// console switches consoles with those), F12 for Shift+F9 (Linux console
+// keymaps without it).
 KeyEvent stand_in(KeyEvent key) {
   if (key.char_code != 0) return key;
   if (key.scan_code >= scan::ALT_1 && key.scan_code <= scan::ALT_1 + 9) {
@@ -61,6 +63,8 @@ KeyEvent stand_in(KeyEvent key) {
   }
   if (key.scan_code == pc_scan_code_of(',')) return KeyEvent{0, scan::CTRL_LEFT};
   if (key.scan_code == pc_scan_code_of('.')) return KeyEvent{0, scan::CTRL_RIGHT};
+  if (key.scan_code == pc_scan_code_of(';')) return KeyEvent{0, scan::ALT_LEFT};
+  if (key.scan_code == pc_scan_code_of('\'')) return KeyEvent{0, scan::ALT_RIGHT};
   if (key.scan_code == scan::F12) return KeyEvent{0, static_cast<uint8_t>(scan::SHIFT_F1 + 8)};
   return key;
 }

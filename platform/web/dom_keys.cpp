@@ -89,7 +89,9 @@ std::optional<char32_t> one_character(std::string_view key) {
   return first.ch;
 }
 
-// The alternatives for keys a system keeps for itself, as the terminal has them.
+// The alternatives for keys a system keeps for itself, as the terminal has
+// them (a browser goes back and forth through its pages with Alt+Left and
+// Alt+Right).
 KeyEvent stand_in(KeyEvent key) {
   if (key.char_code != 0) return key;
   if (key.scan_code >= scan::ALT_1 && key.scan_code <= scan::ALT_1 + 9) {
@@ -97,6 +99,8 @@ KeyEvent stand_in(KeyEvent key) {
   }
   if (key.scan_code == pc_scan_code_of(',')) return KeyEvent{0, scan::CTRL_LEFT};
   if (key.scan_code == pc_scan_code_of('.')) return KeyEvent{0, scan::CTRL_RIGHT};
+  if (key.scan_code == pc_scan_code_of(';')) return KeyEvent{0, scan::ALT_LEFT};
+  if (key.scan_code == pc_scan_code_of('\'')) return KeyEvent{0, scan::ALT_RIGHT};
   return key;
 }
 

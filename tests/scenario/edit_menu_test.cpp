@@ -214,6 +214,7 @@ TEST_F(EditMenu, AlterASongLoadsTransposesSavesAndComesBackToTheCatalogue) {
   // Saving ends the menu; the alter loop lists the songs and asks again.
   EXPECT_EQ(s.row_text(0), "        high            tune");
   EXPECT_EQ(s.text_at(22, 5, 12), "Enter song: ");
+  EXPECT_EQ(s.row_text(24), "     Saved high.sng: 2 entries");
   EXPECT_EQ(read_bytes("high.sng"), (Bytes{0x0C, 0x02, 0x3C, 0x00, 0x30, 0x75, 0x60, 0x00}));
   // A key the menu does not know: the catalogue again.
   s.type_line("high");

@@ -165,7 +165,7 @@ TEST(EditorCursor, SteppingRightStopsAtTheNoteAreasLastColumn) {
 
 TEST(EditorCursor, UnknownKeysChangeNothing) {
   Editor e(text_profile, song_of(2, 1));
-  e.keys("<Home> <End> <C-Home> <F11> <F12> <A-F1> <C-F5> <S-F1> x z 1 <Enter> <Tab> <Bksp> <A-x>");
+  e.keys("<C-Home> <C-End> <F11> <F12> <A-F1> <C-F5> <S-F1> x z 1 <Enter> <Tab> <Bksp> <A-x>");
   expect_screen(e.s, e.fresh);
   e.expect_mark(13, 6);
   EXPECT_EQ(song_count, 2);

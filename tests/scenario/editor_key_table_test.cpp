@@ -33,8 +33,9 @@ TEST_F(EditorKeyTable, EachCodeHasOneRowAndEachRowDoesSomething) {
 
 TEST_F(EditorKeyTable, EveryKeyHasALineButThoseAnotherLineSpeaksFor) {
   for (const EditorKey& k : editor_keys()) {
-    // Shift+F9 in F9's line, Ctrl+S in Ctrl+O's.
-    if (k.codes[0] == key::SHIFT_F9 || k.codes[0] == 19) {
+    // Shift+F9 in F9's line, Ctrl+S in Ctrl+O's, Alt+Right in Alt+Left's,
+    // End in Home's.
+    if (k.codes[0] == key::SHIFT_F9 || k.codes[0] == 19 || k.codes[0] == key::ALT_RIGHT || k.codes[0] == key::END) {
       EXPECT_EQ(k.summary.text, nullptr);
       continue;
     }

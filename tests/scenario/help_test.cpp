@@ -21,7 +21,7 @@ namespace {
 const char* const summary_rows[25] = {
     "                                   *Set Key*",
     "S - set sharp (key)            F - set flat (key)         N - set natural (key)",
-    "Ctrl+Z - undo                  Ctrl+Y - redo",
+    "Ctrl+Z - undo                  Ctrl+Y - redo              Home/End - start, end",
     "                                *Note Selection*",
     "      -Cursor-                      -Duration-                   -Modifiers-",
     "up arrow - up a step                F1 - whole                   F2 - dotted",
@@ -43,7 +43,7 @@ const char* const summary_rows[25] = {
     "   B - set beginning of defined block     E - set end of defined block",
     "   Ins - insert defined block             Del - delete defined block",
     "   I - insert note before mark ...Hit Any Key...  D - delete note at mark",
-    "   Ctrl+L - draw stave from song",
+    "   Ctrl+L - draw stave from song          Alt+left/right - back/ahead 1 entry",
 };
 
 void expect_summary(const Session& s) {

@@ -4,6 +4,7 @@
 // song, Ctrl+S saves it, I inserts the selected note and D deletes an entry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -392,3 +393,97 @@ TEST_F(SongViewKeys, CtrlOOfAShortSongAfterALongOneLeavesNothingOfItOnTheStatusR
 }
 
 }  // namespace
+
+// Where the mark stands on the entry the count names, on the screen.
+int entry_col() { return first_col + song_view_mark_column(song_view(), song_count) - note_area_scroll; }
+
+TEST_F(SongViewKeys, AltArrowsHomeAndEndPutTheMarkOnTheEntryTheCountNames) {
+  const auto s = open_quarters(150);
+  const auto start = [](int i) { return (i / 4) * 9 + (i % 4) * 2; };  // as above: nine columns a measure
+  struct Step {
+    const char* keys;
+    int count;
+    int scroll;  // -1: the view as it stood
+  };
+  const Step steps[] = {
+      {"<A-Left>", 149, -1},
+      {"<Home>", 0, 0},          // the view goes back to the song's start
+      {"<A-Left>", 0, 0},        // nothing before the first entry
+      {"<A-Right> <A-Right> <A-Right>", 3, 0},
+      {"<A-Left>", 2, 0},
+      {"<End>", 150, -1},        // the append position, the view on at the end
+      {"<A-Right>", 150, -1},    // nothing after it
+      {"<Left> <Left> <A-Right>", 149, -1},  // from wherever Left left the mark
+  };
+  for (const Step& step : steps) {
+    const int32_t scroll_before = note_area_scroll;
+    s->keys(step.keys);
+    EXPECT_EQ(song_count, step.count) << step.keys;
+    if (step.scroll >= 0) {
+      EXPECT_EQ(note_area_scroll, step.scroll) << step.keys;
+    }
+    if (step.count < 150) {
+      EXPECT_EQ(mark_col, first_col + start(step.count) - note_area_scroll) << step.keys;
+      EXPECT_EQ(under_mark, QUARTER) << step.keys;
+    } else {
+      EXPECT_EQ(mark_col, entry_col()) << step.keys;
+      EXPECT_GE(note_area_scroll, scroll_before) << step.keys;
+    }
+    const std::string count = "count=" + std::to_string(step.count) + " ";
+    EXPECT_EQ(s->text_at(0, 70, static_cast<int>(count.size())), count) << step.keys;
+  }
+  EXPECT_EQ(written_pitches(), Words(150, 440));  // stepping changes no entry
+}
+
+TEST_F(SongViewKeys, PlusIAndDEditTheEntryUnderTheMarkInTheMiddleOfALongSong) {
+  const auto s = open_quarters(150);
+  Words pitch(150, 440), duration(150, QUARTER_TICKS);
+  s->keys(repeat("<A-Left>", 20));
+  ASSERT_EQ(song_count, 130);
+  EXPECT_EQ(under_mark, QUARTER);
+  s->keys("<Up> <F7> +");  // an eighth a step higher in place of entry 130
+  const uint16_t eighth_pitch = song_pitch[130];
+  EXPECT_NE(eighth_pitch, 440);
+  pitch[130] = eighth_pitch;
+  duration[130] = QUARTER_TICKS / 2;
+  EXPECT_EQ(written_pitches(), pitch);
+  EXPECT_EQ(written_durations(), duration);
+  EXPECT_EQ(song_count, 131);
+
+  s->keys("<A-Left> i");  // the same eighth inserted before entry 130 ...
+  EXPECT_EQ(song_written_end(), 151);
+  EXPECT_EQ(song_count, 131);
+  s->keys("d");  // ... and the one typed over it deleted
+  EXPECT_EQ(written_pitches(), pitch);
+  EXPECT_EQ(written_durations(), duration);
+  EXPECT_EQ(mark_col, entry_col());
+
+  s->keys("<End> <Down> <F5> +");  // End, then + appends
+  pitch.push_back(440);
+  duration.push_back(QUARTER_TICKS);
+  EXPECT_EQ(written_pitches(), pitch);
+  EXPECT_EQ(written_durations(), duration);
+  EXPECT_EQ(song_count, 151);
+}
+
+TEST_F(SongViewKeys, CtrlSSaysOnTheStatusRowWhatItWrote) {
+  struct Case {
+    std::string name;
+    int entries;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"tune.sng", 45, "Saved tune.sng: 45 entries"},
+      {"one.sng", 1, "Saved one.sng: 1 entry"},
+      // Too long for the row: the name's last part, then cut from the left.
+      {"a folder of songs/tune.sng", 3, "Saved tune.sng: 3 entries"},
+      {"a very long name of a tune that goes on.sng", 2, "Saved ...at goes on.sng: 2 entries"},
+  };
+  for (const Case& c : cases) {
+    if (c.name.find('/') != std::string::npos) std::filesystem::create_directory(c.name.substr(0, c.name.find('/')));
+    const auto s = open_quarters(c.entries, c.name);
+    s->keys("<C-s>");
+    EXPECT_EQ(s->text_at(0, 22, static_cast<int>(c.said.size())), c.said) << c.name;
+    EXPECT_EQ(s->text_at(0, 70, 5), "count") << c.name;
+  }
+}

@@ -40,6 +40,9 @@ TEST_F(SongSaveLoad, SaveFromTheMainMenuReplacesAnOldSongAndAnEmptySongIsAnEmpty
   s.type_line("y");  // the song it replaces is longer: asked first
   EXPECT_FALSE(s.finished());
   EXPECT_EQ(s.text_at(17, 30, 19), "Enter your choice: ");  // back at the menu
+  EXPECT_EQ(s.row_text(19).substr(30), "Saved tune.sng: 0 entries");  // until the next key
+  s.keys("x");
+  EXPECT_EQ(s.row_text(19), "");
   ASSERT_TRUE(std::filesystem::exists("tune.sng"));
   EXPECT_EQ(std::filesystem::file_size("tune.sng"), 0u);
 }

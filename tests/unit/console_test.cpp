@@ -173,6 +173,7 @@ TEST(KeyTranslation, ExtendedKeyTable) {
       {"<Ins>", 0xCE},    {"<Del>", 0xCF},    {"<C-Left>", 0xD1}, {"<C-Right>", 0xD0}, {"<F1>", 0xD2},
       {"<F10>", 0xDB},    {"<S-F1>", 0xDC},   {"<S-F9>", 0xE4},  {"<C-F1>", 0xE6},    {"<C-F10>", 0xEF},
       {"<A-F1>", 0xF0},   {"<A-F10>", 0xF9},  {"<A-a>", 0xFF},   {"<A-1>", 0xFF},     {"<F11>", 0xFF},
+      {"<A-Left>", 0xFA}, {"<A-Right>", 0xFB},
       {"<Esc>", 27},      {"<Enter>", 13},    {"<Bksp>", 8},     {"<C-c>", 3},        {"+", '+'},
   };
   for (const Case& c : cases) {

@@ -125,6 +125,9 @@ const std::vector<Case> cases = {
       {"Alt+0 stands for F10", "\x1b" "0", {ext(0x44)}},
       {"Alt+comma stands for Ctrl+Left", "\x1b,", {ext(scan::CTRL_LEFT)}},
       {"Alt+period stands for Ctrl+Right", "\x1b.", {ext(scan::CTRL_RIGHT)}},
+      {"Alt+semicolon stands for Alt+Left", "\x1b;", {ext(scan::ALT_LEFT)}},
+      {"Alt+apostrophe stands for Alt+Right", "\x1b'", {ext(scan::ALT_RIGHT)}},
+      {"Alt+Left", "\x1b[1;3D", {ext(scan::ALT_LEFT)}},
       // Alt with letters (either case) and the other PC Alt keys.
       {"Alt+a", "\x1b" "a", {ext(0x1E)}},
       {"Alt+N", "\x1bN", {ext(0x31)}},

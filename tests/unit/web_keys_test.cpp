@@ -151,6 +151,8 @@ TEST(WebKeys, TheAlternativesForKeysASystemKeeps) {
   cases.push_back({"!", "Digit1", ALT | SHIFT, ext(scan::F1)});
   cases.push_back({",", "Comma", ALT, ext(scan::CTRL_LEFT)});
   cases.push_back({".", "Period", ALT, ext(scan::CTRL_RIGHT)});
+  cases.push_back({";", "Semicolon", ALT, ext(scan::ALT_LEFT)});
+  cases.push_back({"'", "Quote", ALT, ext(scan::ALT_RIGHT)});
   cases.push_back({"\xE2\x89\xA4", "Comma", ALT, ext(scan::CTRL_LEFT)});  // Option+comma: ≤
   check(cases);
 }
