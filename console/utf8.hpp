@@ -24,3 +24,7 @@ Utf8Char utf8_next(std::string_view bytes);
 
 // Appends the UTF-8 form of the character.
 void utf8_append(std::string& out, char32_t ch);
+
+// Whether the character is a control code (C0, DEL or C1): one that a
+// terminal acts on rather than shows.
+constexpr bool utf8_is_control(char32_t ch) { return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0); }

@@ -7,8 +7,6 @@
 
 namespace {
 
-bool control(char32_t ch) { return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0); }
-
 void append_escaped(std::string& out, std::string_view bytes) {
   for (const char byte : bytes) {
     char hex[5];
@@ -27,7 +25,7 @@ std::string visible_text(std::string_view text) {
     // A character cut off at the end of the text is no character either:
     // its bytes are shown one by one.
     const size_t length = c.kind == Utf8Char::Kind::incomplete ? 1 : c.length;
-    if (c.kind == Utf8Char::Kind::character && !control(c.ch)) {
+    if (c.kind == Utf8Char::Kind::character && !utf8_is_control(c.ch)) {
       out.append(text.substr(at, length));
     } else {
       append_escaped(out, text.substr(at, length));

@@ -94,7 +94,7 @@ bool is_text(std::span<const uint8_t> bytes) {
     const Utf8Char c = utf8_next(text.substr(i));
     if (c.kind != Utf8Char::Kind::character) return false;
     const bool blank = c.ch == '\t' || c.ch == '\n' || c.ch == '\r' || c.ch == '\f';
-    if (!blank && (c.ch < 0x20 || c.ch == 0x7F || (c.ch >= 0x80 && c.ch < 0xA0))) return false;
+    if (!blank && utf8_is_control(c.ch)) return false;
     i += c.length;
   }
   return true;

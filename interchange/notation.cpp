@@ -324,7 +324,7 @@ std::string score_title(std::string_view title) {
     at += character || c.kind == Utf8Char::Kind::invalid ? c.length : 1;
     if (!character) {
       utf8_append(out, REPLACEMENT);
-    } else if (c.ch < 0x20 || c.ch == 0x7F || (c.ch >= 0x80 && c.ch < 0xA0)) {
+    } else if (utf8_is_control(c.ch)) {
       out += ' ';
     } else if ((c.ch >= 0xFDD0 && c.ch <= 0xFDEF) || (c.ch & 0xFFFE) == 0xFFFE) {
       utf8_append(out, REPLACEMENT);  // noncharacters, which XML does not allow

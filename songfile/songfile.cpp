@@ -200,15 +200,19 @@ size_t song_notes_max() { return static_cast<size_t>(std::max<int>(song_room(), 
 
 size_t song_file_bytes_max() { return song_bytes_for(song_notes_max()); }
 
-std::vector<uint8_t> song_file_bytes() {
-  const size_t count = static_cast<size_t>(std::clamp<int>(song_count, 0, SONG_CAPACITY_MAX));
-  return encode_song(std::span<const uint16_t>(song_pitch, count), std::span<const uint16_t>(song_duration, count));
+namespace {
+
+// The song's first `end` entries as a song file holds them.
+std::vector<uint8_t> song_bytes_up_to(int end) {
+  const auto entries = static_cast<size_t>(std::clamp<int>(end, 0, SONG_CAPACITY_MAX));
+  return encode_song(std::span<const uint16_t>(song_pitch, entries), std::span<const uint16_t>(song_duration, entries));
 }
 
-std::vector<uint8_t> song_written_bytes() {
-  const auto end = static_cast<size_t>(song_written_end());
-  return encode_song(std::span<const uint16_t>(song_pitch, end), std::span<const uint16_t>(song_duration, end));
-}
+}  // namespace
+
+std::vector<uint8_t> song_file_bytes() { return song_bytes_up_to(song_count); }
+
+std::vector<uint8_t> song_written_bytes() { return song_bytes_up_to(song_written_end()); }
 
 int16_t song_from_file(std::span<const uint8_t> bytes) {
   const size_t max_notes = song_notes_max();
