@@ -55,16 +55,16 @@ struct KeyLine {
 };
 constexpr KeyLine EDITOR_KEYS[] = {
     {"Up Down PgUp PgDn", "one stave step up, down; to the top, bottom line"},
-    {"Left Right", "back or ahead one note (with Ctrl: one column)"},
+    {"Left Right  Home End", "note back, ahead (Alt: entry, Ctrl: column); ends"},
     {"F1 F3 F5 F7 F9 Shift+F9", "whole, half, quarter, eighth, 16th, 32nd note"},
     {"F2 F4 F6 F8 F10", "dot, sharp, natural, flat, rest for the next entry"},
-    {"+  Space  I D  Ctrl+L", "enter, hear a note; insert, delete at mark; redraw"},
+    {"+  Space  I D  Ctrl+L", "enter, hear a note; insert, delete at count; redraw"},
     {"S F N", "key signature: sharp, flat or natural for this note"},
     {"M  | \\  O  T", "end the measure; divider; octave; time and tempo"},
     {"P  H  L", "play (D: block); hear from here; loop until a key"},
     {"B E  Ins Del", "defined block: begin, end; insert a copy, delete it"},
     {"Ctrl+Z Ctrl+Y  W", "undo, redo; export (.wav .mid .abc .musicxml ...)"},
-    {"C  Esc  Q", "clear the stave; discard and start anew; leave"},
+    {"C  Esc  Q", "clear stave; discard (Ctrl+Z: back again); leave"},
 };
 constexpr KeyLine KEY_SUMMARY_KEY = {"? /", "every key on one screen; any key returns"};
 // What the suspend key does at the menus, in the editor and at every question.
@@ -72,8 +72,8 @@ constexpr std::string_view SUSPEND_KEY_DOES = "suspend (the shell's fg resumes)"
 constexpr std::string_view SUSPEND_KEY_DOES_WINDOW = "minimise the window";
 // Keys that some terminals keep for themselves, and what stands in for them.
 constexpr std::string_view TERMINAL_ALTERNATIVES =
-    "In a terminal that keeps keys for itself: Alt+1 ... Alt+0 for F1 ... F10,\n"
-    "F12 for Shift+F9, Alt+comma and Alt+period for Ctrl+Left and Ctrl+Right.\n";
+    "Where a terminal keeps keys for itself: Alt+1 ... Alt+0 for F1 ... F10, F12\n"
+    "for Shift+F9, Alt+comma/period for Ctrl+Left/Right, Alt+;/' for Alt+Left/Right.\n";
 
 constexpr size_t KEY_COLUMN = 27;
 constexpr size_t OPTION_COLUMN = 19;  // past the longest option
